@@ -1,0 +1,19 @@
+// Writing the global record Mech as a .mec file.
+#pragma once
+
+#include <cstdio>
+
+// Writes String and its NUL; returns the number of characters before the
+// NUL, or -1 when a byte could not be written.
+int writeString(const char *String, FILE *fout);
+
+// Refuses a model code that would not name a file of its own in the current
+// folder: one holding '/', '\' or ':' (and on Windows a device name).
+// Returns 0 when the code may name the file.
+int CheckModelCode(const char *Code);
+
+// Derives the arm and case values into Mech and writes it to
+// "<model code>.mec" in the current folder. Returns 0 once the file is
+// complete, 1 when the code is refused or the file cannot be written; an
+// existing file of that name is then left as it was.
+int SaveMech();

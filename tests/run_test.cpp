@@ -1,0 +1,194 @@
+// The built executable, run in a fresh folder.
+#include <csignal>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class Run : public InTempDir {};
+
+HmpDesign Design(const std::string &Code)
+{
+	HmpDesign D;
+	D.Tonnage = 50;
+	D.Name = "Sample";
+	D.Model = Code;
+	D.Walk = 4;
+	D.HS = 10;
+	D.Weapons = {{1, 57, 4, 0, 0, "Medium Laser"}};
+	SetSlots(D, 4, {1, 2, 3, 4});	// right arm with a hand
+	return D;
+}
+
+// The .mec file that Design(Code) gives, byte for byte.
+ByteVec DesignMec(const std::string &Code)
+{
+	ByteVec Out = FromHex("00 00 5A 45 4C 30 2E 31 61 00 31 39 41"
+			      "53 61 6D 70 6C 65 00");	// "Sample"
+	Out.insert(Out.end(), Code.begin(), Code.end());
+	ByteVec Rest = FromHex(
+		"00"
+		"00 32 04 00 0A 02 04"		// left arm 2, right arm 4 from the hand
+		"00 00 00 00 00 00 00 00 00 00 00"
+		"03 10 0C 0C 08 08 0C 0C 7F"
+		"00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 7F"
+		"01 03 04 7F"			// one weapon: type 3 at location 4
+		"00 00 00 00"			// locations 0 to 3
+		"04 04 00 01 01 04 01 01 01 04 02 01 01 04 03 01 01"	// the right arm
+		"00 00 00 7F");
+	Out.insert(Out.end(), Rest.begin(), Rest.end());
+	return Out;
+}
+
+// Runs the child as an ordinary user, for whom permissions hold.
+void AsNobody()
+{
+	if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+		_exit(126);
+}
+
+} // namespace
+
+TEST_F(Run, MessagesAndStatusesOfTheTwoFailures)
+{
+	WriteFile("Real.hmp", Bytes(Design("B-1")));
+	WriteFile("Y.hmp", Bytes(Design("B-1")));
+	mkdir("Dir.hmp", 0755);
+	const struct { Names Args; int Status; const char *Stdout; } Cases[] = {
+		{{}, 1, "Usage: MechName\n"},
+		{{"Real", "Real"}, 1, "Usage: MechName\n"},
+		{{"Missing"}, 2, "Invalid Mech Name\n"},
+		{{"Real.hmp"}, 2, "Invalid Mech Name\n"},	// looks for Real.hmp.hmp
+		{{"Dir"}, 2, "Invalid Mech Name\n"},		// a directory is no design
+		{{""}, 2, "Invalid Mech Name\n"},
+		{{std::string(5000, 'y')}, 2, "Invalid Mech Name\n"},
+	};
+	for (const auto &C : Cases) {
+		RunResult R = RunMecforge(C.Args);
+		std::string What = C.Args.empty() ? "no argument" : C.Args[0].substr(0, 20);
+		EXPECT_EQ(R.Status, C.Status) << What;
+		EXPECT_EQ(R.Stdout, C.Stdout) << What;
+		EXPECT_EQ(R.Stderr, "") << What;
+	}
+	EXPECT_EQ(ListDir(), (Names{"Dir.hmp", "Real.hmp", "Y.hmp"}));
+}
+
+TEST_F(Run, ConvertsUnderTheModelCodeFromTheFile)
+{
+	WriteFile("A.hmp", Bytes(Design("B-1")));
+	WriteFile("B-1.mec", ByteVec(1000, 0xEE));	// replaced, not overwritten in part
+
+	RunResult R = RunMecforge({"A"});
+	EXPECT_EQ(R.Status, 0);
+	EXPECT_EQ(R.Stdout, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n");	// no clear sequence
+	EXPECT_EQ(R.Stderr, "");
+	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), DesignMec("B-1")));
+	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
+}
+
+TEST_F(Run, ArgumentIsUsedAsItStands)
+{
+	WriteFile("X.hmp.hmp", Bytes(Design("Double")));
+	mkdir("sub", 0755);
+	WriteFile("sub/In.hmp", Bytes(Design("Sub")));
+	HmpDesign Empty = Design("None");
+	Empty.Weapons.clear();
+	WriteFile(std::string(250, 'L') + ".hmp", Bytes(Empty));
+
+	EXPECT_EQ(RunMecforge({"X.hmp"}).Status, 0);
+	EXPECT_TRUE(SameBytes(ReadFile("Double.mec"), DesignMec("Double")));
+	EXPECT_EQ(RunMecforge({"sub/In"}).Status, 0);	// the .mec goes into the current folder
+	EXPECT_TRUE(FileExists("Sub.mec"));
+	RunResult R = RunMecforge({std::string(250, 'L')});
+	EXPECT_EQ(R.Status, 0);
+	EXPECT_EQ(R.Stdout, "");			// no weapon records, no lines
+	EXPECT_EQ(ReadFile("None.mec").size(), 74 + 6 + 4 + 16u);
+}
+
+TEST_F(Run, ClearsTheScreenOnlyOnATerminal)
+{
+	WriteFile("A.hmp", Bytes(Design("B-1")));
+	for (const char *Term : {"xterm", "dumb", ""}) {
+		int Master = -1;
+		pid_t Child = forkpty(&Master, nullptr, nullptr, nullptr);
+		if (Child == 0) {
+			if (*Term)
+				setenv("TERM", Term, 1);
+			else
+				unsetenv("TERM");
+			execl(MECFORGE, MECFORGE, "A", (char *)nullptr);
+			_exit(127);
+		}
+		ASSERT_GT(Child, 0);
+		std::string Screen;
+		char Buf[256];
+		for (ssize_t Got; (Got = read(Master, Buf, sizeof Buf)) > 0;)
+			Screen.append(Buf, (size_t)Got);
+		int Raw = 0;
+		waitpid(Child, &Raw, 0);
+		close(Master);
+		std::string Line = "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\r\n";
+		EXPECT_EQ(Screen, strcmp(Term, "xterm") == 0 ? "\033[H\033[2J" + Line : Line) << Term;
+		EXPECT_EQ(WEXITSTATUS(Raw), 0);
+	}
+}
+
+TEST_F(Run, RefusedModelCodeEndsWithStatus3AndCreatesNothing)
+{
+	for (const char *Code : {"../up", "a\\b", "c:d", "/tmp/x"}) {
+		WriteFile("A.hmp", Bytes(Design(Code)));
+		RunResult R = RunMecforge({"A"});
+		EXPECT_EQ(R.Status, 3) << Code;
+		EXPECT_EQ(R.Stdout, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\nCannot write " +
+					    std::string(Code) + ".mec\n");
+		EXPECT_EQ(ListDir(), Names{"A.hmp"});
+	}
+	EXPECT_FALSE(FileExists("../up.mec"));
+}
+
+TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
+{
+	WriteFile("A.hmp", Bytes(Design("B-1")));
+	ByteVec Old(60, 0x55);
+	const struct {
+		const char *What;
+		std::function<void()> Prepare, Setup;
+	} Cases[] = {
+		{"file size limit",
+		 [] {},
+		 [] {
+			 signal(SIGXFSZ, SIG_IGN);
+			 rlimit Limit{80, 80};	// room for the report, not the .mec
+			 setrlimit(RLIMIT_FSIZE, &Limit);
+		 }},
+		{"folder not writable", [&] { chmod(Dir.c_str(), 0555); }, AsNobody},
+		{"read-only file", [&] { chmod(Dir.c_str(), 0777); chmod("B-1.mec", 0444); }, AsNobody},
+	};
+	for (const auto &C : Cases) {
+		chmod(Dir.c_str(), 0755);
+		WriteFile("B-1.mec", Old);
+		C.Prepare();
+		RunResult R = RunMecforge({"A"}, C.Setup);
+		chmod(Dir.c_str(), 0755);
+		EXPECT_EQ(R.Status, 3) << C.What;
+		EXPECT_EQ(R.Stdout, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\nCannot write B-1.mec\n")
+			<< C.What;
+		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), Old)) << C.What;
+		EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"})) << C.What;
+		chmod("B-1.mec", 0644);
+	}
+
+	remove("B-1.mec");
+	mkdir("B-1.mec", 0755);
+	RunResult R = RunMecforge({"A"});
+	EXPECT_EQ(R.Status, 3);
+	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
+	EXPECT_EQ(ListDir("B-1.mec"), Names{});
+}

@@ -1,0 +1,194 @@
+#include "support.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "mech/mech_record.h"
+
+ByteVec FromHex(const std::string &Hex)
+{
+	ByteVec Out;
+	std::string Digits;
+	for (char C : Hex)
+		if (!isspace((unsigned char)C))
+			Digits += C;
+	for (size_t k = 0; k + 1 < Digits.size(); k += 2)
+		Out.push_back((uint8_t)std::stoi(Digits.substr(k, 2), nullptr, 16));
+	return Out;
+}
+
+std::string ToHex(const ByteVec &Data)
+{
+	std::string Out;
+	char Buf[4];
+	for (size_t k = 0; k < Data.size(); k++) {
+		snprintf(Buf, sizeof Buf, "%02X", Data[k]);
+		Out += (k ? " " : "");
+		Out += Buf;
+	}
+	return Out;
+}
+
+FILE *OpenBytes(const ByteVec &Data)
+{
+	FILE *F = tmpfile();
+	if (F == nullptr)
+		return nullptr;
+	if (!Data.empty())
+		fwrite(Data.data(), 1, Data.size(), F);
+	rewind(F);
+	return F;
+}
+
+std::string CaptureStdout(const std::function<void()> &Body)
+{
+	fflush(stdout);
+	FILE *Capture = tmpfile();
+	int Saved = dup(STDOUT_FILENO);
+	dup2(fileno(Capture), STDOUT_FILENO);
+	Body();
+	fflush(stdout);
+	dup2(Saved, STDOUT_FILENO);
+	close(Saved);
+
+	std::string Text;
+	rewind(Capture);
+	for (int C; (C = getc(Capture)) != EOF;)
+		Text += (char)C;
+	fclose(Capture);
+	return Text;
+}
+
+::testing::AssertionResult SameBytes(const ByteVec &Actual, const ByteVec &Expected)
+{
+	size_t Common = std::min(Actual.size(), Expected.size());
+	size_t At = 0;
+	while (At < Common && Actual[At] == Expected[At])
+		At++;
+	if (At == Common && Actual.size() == Expected.size())
+		return ::testing::AssertionSuccess();
+
+	size_t From = At < 8 ? 0 : At - 8;
+	auto Window = [&](const ByteVec &V) {
+		ByteVec Part(V.begin() + (long)std::min(From, V.size()),
+			     V.begin() + (long)std::min(At + 8, V.size()));
+		return ToHex(Part);
+	};
+	return ::testing::AssertionFailure()
+	       << "first difference at offset " << At << " (sizes " << Actual.size()
+	       << " and " << Expected.size() << ")\n  actual   from " << From << ": "
+	       << Window(Actual) << "\n  expected from " << From << ": " << Window(Expected);
+}
+
+void WriteFile(const std::string &Name, const ByteVec &Data)
+{
+	FILE *F = fopen(Name.c_str(), "wb");
+	ASSERT_NE(F, nullptr) << Name;
+	if (!Data.empty())
+		fwrite(Data.data(), 1, Data.size(), F);
+	fclose(F);
+}
+
+ByteVec ReadFile(const std::string &Name)
+{
+	ByteVec Data;
+	FILE *F = fopen(Name.c_str(), "rb");
+	if (F == nullptr)
+		return Data;
+	for (int C; (C = getc(F)) != EOF;)
+		Data.push_back((uint8_t)C);
+	fclose(F);
+	return Data;
+}
+
+bool FileExists(const std::string &Name)
+{
+	struct stat Info;
+	return lstat(Name.c_str(), &Info) == 0;
+}
+
+std::vector<std::string> ListDir(const std::string &Dir)
+{
+	std::vector<std::string> Names;
+	DIR *D = opendir(Dir.c_str());
+	if (D == nullptr)
+		return Names;
+	while (dirent *E = readdir(D))
+		if (strcmp(E->d_name, ".") != 0 && strcmp(E->d_name, "..") != 0)
+			Names.push_back(E->d_name);
+	closedir(D);
+	std::sort(Names.begin(), Names.end());
+	return Names;
+}
+
+static std::string Slurp(int fd)
+{
+	std::string Text;
+	char Buf[65536];
+	lseek(fd, 0, SEEK_SET);
+	for (ssize_t Got; (Got = read(fd, Buf, sizeof Buf)) > 0;)
+		Text.append(Buf, (size_t)Got);
+	return Text;
+}
+
+RunResult RunMecforge(const std::vector<std::string> &Args,
+		      const std::function<void()> &Setup)
+{
+	FILE *Out = tmpfile();
+	FILE *Err = tmpfile();
+	fflush(nullptr);
+	pid_t Child = fork();
+	if (Child == 0) {
+		dup2(fileno(Out), STDOUT_FILENO);
+		dup2(fileno(Err), STDERR_FILENO);
+		if (Setup)
+			Setup();
+		std::vector<char *> Argv;
+		Argv.push_back(const_cast<char *>(MECFORGE));
+		for (const std::string &A : Args)
+			Argv.push_back(const_cast<char *>(A.c_str()));
+		Argv.push_back(nullptr);
+		execv(MECFORGE, Argv.data());
+		_exit(127);
+	}
+	int Raw = 0;
+	waitpid(Child, &Raw, 0);
+	RunResult R{WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, Slurp(fileno(Out)),
+		    Slurp(fileno(Err))};
+	fclose(Out);
+	fclose(Err);
+	return R;
+}
+
+void InTempDir::SetUp()
+{
+	Mech = rMech{};
+	char Cwd[PATH_MAX];
+	ASSERT_NE(getcwd(Cwd, sizeof Cwd), nullptr);
+	Home = Cwd;
+	std::string Pattern = ::testing::TempDir() + "mecforge-XXXXXX";
+	ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
+	Dir = Pattern;
+	ASSERT_EQ(chdir(Dir.c_str()), 0);
+}
+
+void InTempDir::TearDown()
+{
+	if (chdir(Home.c_str()) != 0)
+		return;
+	if (!HasFailure()) {
+		std::string Command = "chmod -R u+w '" + Dir + "' && rm -rf '" + Dir + "'";
+		if (system(Command.c_str()) != 0)
+			ADD_FAILURE() << "cannot remove " << Dir;
+	} else {
+		printf("kept %s\n", Dir.c_str());
+	}
+}

@@ -1,0 +1,57 @@
+// Test helpers: hex bytes, designs in streams, captured output, a fresh
+// folder per test and runs of the built executable.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "hmp_design.h"
+
+using ByteVec = std::vector<uint8_t>;
+
+// "00 7f 1A" and the like; white space is ignored.
+ByteVec FromHex(const std::string &Hex);
+std::string ToHex(const ByteVec &Data);
+
+// A read stream at the first of Data's bytes.
+FILE *OpenBytes(const ByteVec &Data);
+
+// What Body prints on standard output.
+std::string CaptureStdout(const std::function<void()> &Body);
+
+// Compares byte for byte and reports the first difference with a window.
+::testing::AssertionResult SameBytes(const ByteVec &Actual, const ByteVec &Expected);
+
+void WriteFile(const std::string &Name, const ByteVec &Data);
+ByteVec ReadFile(const std::string &Name);
+bool FileExists(const std::string &Name);
+std::vector<std::string> ListDir(const std::string &Dir = ".");
+
+struct RunResult {
+	int Status;		// exit status, or -1 when the process did not exit
+	std::string Stdout;
+	std::string Stderr;
+};
+
+// Runs the built mecforge with Args (each a separate word) in the current
+// folder, standard output and error each captured in a file. Setup, when
+// given, runs in the child before exec.
+RunResult RunMecforge(const std::vector<std::string> &Args,
+		      const std::function<void()> &Setup = nullptr);
+
+// Each test starts with Mech zeroed, inside a new empty folder, which is
+// removed afterwards unless the test failed.
+class InTempDir : public ::testing::Test {
+protected:
+	void SetUp() override;
+	void TearDown() override;
+	std::string Dir;
+
+private:
+	std::string Home;
+};

@@ -1,0 +1,127 @@
+#include "hmp_design.h"
+
+namespace {
+
+void Put8(std::vector<uint8_t> &Out, int Value)
+{
+	Out.push_back((uint8_t)(Value & 0xFF));
+}
+
+void Put16(std::vector<uint8_t> &Out, int Value)
+{
+	Put8(Out, Value);
+	Put8(Out, Value >> 8);
+}
+
+void Put32(std::vector<uint8_t> &Out, int32_t Value)
+{
+	uint32_t Bits = (uint32_t)Value;
+	for (int Shift = 0; Shift < 32; Shift += 8)
+		Put8(Out, (int)(Bits >> Shift));
+}
+
+void PutText(std::vector<uint8_t> &Out, const std::string &Text)
+{
+	Out.insert(Out.end(), Text.begin(), Text.end());
+}
+
+} // namespace
+
+void SetSlots(HmpDesign &D, int Position, const std::vector<int32_t> &Codes)
+{
+	size_t Start = (size_t)(Position - 1) * 12;
+	if (D.Slots.size() < Start + 12)
+		D.Slots.resize(Start + 12);
+	for (size_t k = 0; k < 12; k++)
+		D.Slots[Start + k] = k < Codes.size() ? Codes[k] : 0;
+}
+
+std::vector<uint8_t> Bytes(const HmpDesign &D)
+{
+	std::vector<uint8_t> Out;
+
+	PutText(Out, D.Lead);
+	std::vector<uint8_t> Block(14);
+	Block[0] = (uint8_t)D.BlockType;
+	Block[12] = (uint8_t)D.Tonnage;
+	Out.insert(Out.end(), Block.begin(), Block.end());
+	Put8(Out, (int)D.Name.size());
+	Put8(Out, D.NameLenHigh);
+	PutText(Out, D.Name);
+	Put8(Out, (int)D.Model.size());
+	Put8(Out, D.ModelLenHigh);
+	PutText(Out, D.Model);
+	Put16(Out, D.Year);
+	Put16(Out, D.Level);
+	Put32(Out, D.Cost);
+	std::vector<uint8_t> Block26(26);
+	Block26[22] = (uint8_t)D.BF2Length;
+	Out.insert(Out.end(), Block26.begin(), Block26.end());
+	Out.insert(Out.end(), D.BF2Block.begin(), D.BF2Block.end());
+	for (int Value : {D.TechBase, D.Legs, D.ISType, D.EngineRating, D.EngineType,
+			  D.Walk, D.Jump, D.HS, D.HSType, D.ArmourType})
+		Put16(Out, Value);
+	for (uint16_t Value : D.Armour) {
+		Put16(Out, 0);
+		Put16(Out, Value);
+		Put16(Out, 0);
+	}
+	for (uint16_t Value : D.Rear)
+		Put16(Out, Value);
+	Put16(Out, D.MType);
+	Put16(Out, D.WeaponCount >= 0 ? D.WeaponCount : (int)D.Weapons.size());
+	for (const HmpWeapon &W : D.Weapons) {
+		for (int Value : {W.Number, W.Code, W.Loc, W.Ammo, W.U2})
+			Put16(Out, Value);
+		Put16(Out, (int)W.Name.size());
+		PutText(Out, W.Name);
+	}
+	for (int32_t Code : D.Slots)
+		Put32(Out, Code);
+	Out.insert(Out.end(), D.Trailer.begin(), D.Trailer.end());
+	return Out;
+}
+
+HmpDesign ExampleDesign()
+{
+	HmpDesign D;
+
+	D.Tonnage = 50;
+	D.Name = "Warden";
+	D.Model = "WDN-5K";
+	D.Year = 3051;
+	D.Level = 2;
+	D.Cost = 4212500;
+	D.BF2Length = 16;		// a 14-byte block follows, skipped
+	D.BF2Block = std::vector<uint8_t>(14, ' ');
+	D.EngineRating = 250;
+	D.Walk = 5;
+	D.Jump = 3;
+	D.HS = 12;
+	// Left arm, left torso, left leg, right arm, right torso, right leg,
+	// head, centre torso; then the rear of the left, right and centre torso.
+	uint16_t Front[8] = {16, 20, 24, 16, 20, 24, 9, 28};
+	for (int k = 0; k < 8; k++)
+		D.Armour[k] = Front[k];
+	D.Rear[0] = 6;
+	D.Rear[1] = 6;
+	D.Rear[2] = 8;
+
+	D.Weapons = {
+		{1, 99, 4, 0, 0, "Large Laser"},	// right arm
+		{2, 57, 2, 0, 0, "Medium Laser"},	// left torso
+		{1, 58, 5, 24, 0, "SRM 6"},		// right torso, with ammunition
+		{1, 53, 7, 0, 0, "Small Laser"},	// head
+	};
+
+	SetSlots(D, 1, {1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0});			// left arm
+	SetSlots(D, 2, {0x39, 0x39, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0});		// left torso
+	SetSlots(D, 3, {5, 6, 7, 8, 11, 0, 0, 0, 0, 0, 0, 0});			// left leg
+	SetSlots(D, 4, {1, 2, 3, 4, 0x63, 0x63, 0x63, 0x63, 0x63, 0, 0, 0});	// right arm
+	SetSlots(D, 5, {0x3A, 0x3A, 0x3A, 0x1F0, 0x1F0, 10, 10, 10, 0, 0, 0, 0});	// right torso
+	SetSlots(D, 6, {5, 6, 7, 8, 11, 0, 0, 0, 0, 0, 0, 0});			// right leg
+	SetSlots(D, 7, {12, 13, 0x10035, 14, 0, 0, 0, 0, 0, 0, 0, 0});		// head, rear laser
+	SetSlots(D, 8, {15, 15, 15, 16, 16, 16, 16, 15, 15, 15, 9, 9});		// centre torso
+	D.Trailer = {0, 0, 0, 0};
+	return D;
+}
