@@ -92,6 +92,34 @@ std::string Crlf(const std::string &Text)
 
 std::string Line(const std::string &Text) { return Crlf(Text + "\n"); }
 
+// Runs the Windows build with Args on a terminal, where Wine gives it a
+// console and draws that console with escape sequences; returns the exit
+// status and what reached the terminal.
+std::pair<int, std::string> RunOnConsole(Names Program, const Names &Args)
+{
+	int Master = -1;
+	pid_t Child = forkpty(&Master, nullptr, nullptr, nullptr);
+	if (Child == 0) {
+		Program.insert(Program.end(), Args.begin(), Args.end());
+		std::vector<char *> Argv;
+		for (std::string &Word : Program)
+			Argv.push_back(Word.data());
+		Argv.push_back(nullptr);
+		execvp(Argv[0], Argv.data());
+		_exit(127);
+	}
+	if (Child < 0)
+		return {-1, ""};
+	std::string Screen;
+	char Buf[4096];
+	for (ssize_t Got; (Got = read(Master, Buf, sizeof Buf)) > 0;)
+		Screen.append(Buf, (size_t)Got);
+	int Raw = 0;
+	waitpid(Child, &Raw, 0);
+	close(Master);
+	return {WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, Screen};
+}
+
 const std::string LASER = Line("Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser");
 
 } // namespace
@@ -190,30 +218,23 @@ TEST_F(Windows, FailedWritesLeaveTheOldFileAndNoPartialOne)
 	EXPECT_EQ(ListDir("B-1.mec"), Names{});
 }
 
-// On a console the screen is cleared through the console itself; what Wine
-// then draws on the terminal is its own, so only the run is checked.
-TEST_F(Windows, ConvertsOnAConsole)
+// Wine draws a cleared console as blank rows and then sends the cursor home
+// (ESC [ H) before the first character printed; a run that does not clear
+// prints at once.
+TEST_F(Windows, ClearsTheConsoleBeforeTheReport)
 {
 	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
-	int Master = -1;
-	pid_t Child = forkpty(&Master, nullptr, nullptr, nullptr);
-	if (Child == 0) {
-		std::vector<char *> Argv;
-		for (std::string &Word : Command)
-			Argv.push_back(Word.data());
-		Argv.push_back(const_cast<char *>("A"));
-		Argv.push_back(nullptr);
-		execvp(Argv[0], Argv.data());
-		_exit(127);
+	const struct { const char *Arg; int Status; char First; bool Cleared; } Cases[] = {
+		{"A", 0, 'W', true},		// "Weapon #0 ..."
+		{"Missing", 2, 'I', false},	// "Invalid Mech Name"
+	};
+	for (const auto &C : Cases) {
+		auto [Status, Screen] = RunOnConsole(Command, {C.Arg});
+		EXPECT_EQ(Status, C.Status) << C.Arg;
+		std::string Before = Screen.substr(0, Screen.find(C.First));
+		EXPECT_EQ(Before.find("\033[H") != std::string::npos, C.Cleared)
+			<< C.Arg << ": " << ToHex(ByteVec(Before.begin(), Before.end())).substr(0, 300);
 	}
-	ASSERT_GT(Child, 0);
-	char Buf[4096];
-	while (read(Master, Buf, sizeof Buf) > 0)
-		;
-	int Raw = 0;
-	waitpid(Child, &Raw, 0);
-	close(Master);
-	EXPECT_TRUE(WIFEXITED(Raw) && WEXITSTATUS(Raw) == 0);
 	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
 }
 
