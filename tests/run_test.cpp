@@ -14,39 +14,6 @@ using Names = std::vector<std::string>;
 
 class Run : public InTempDir {};
 
-HmpDesign Design(const std::string &Code)
-{
-	HmpDesign D;
-	D.Tonnage = 50;
-	D.Name = "Sample";
-	D.Model = Code;
-	D.Walk = 4;
-	D.HS = 10;
-	D.Weapons = {{1, 57, 4, 0, 0, "Medium Laser"}};
-	SetSlots(D, 4, {1, 2, 3, 4});	// right arm with a hand
-	return D;
-}
-
-// The .mec file that Design(Code) gives, byte for byte.
-ByteVec DesignMec(const std::string &Code)
-{
-	ByteVec Out = FromHex("00 00 5A 45 4C 30 2E 31 61 00 31 39 41"
-			      "53 61 6D 70 6C 65 00");	// "Sample"
-	Out.insert(Out.end(), Code.begin(), Code.end());
-	ByteVec Rest = FromHex(
-		"00"
-		"00 32 04 00 0A 02 04"		// left arm 2, right arm 4 from the hand
-		"00 00 00 00 00 00 00 00 00 00 00"
-		"03 10 0C 0C 08 08 0C 0C 7F"
-		"00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 7F"
-		"01 03 04 7F"			// one weapon: type 3 at location 4
-		"00 00 00 00"			// locations 0 to 3
-		"04 04 00 01 01 04 01 01 01 04 02 01 01 04 03 01 01"	// the right arm
-		"00 00 00 7F");
-	Out.insert(Out.end(), Rest.begin(), Rest.end());
-	return Out;
-}
-
 // Runs the child as an ordinary user, for whom permissions hold.
 void AsNobody()
 {
@@ -58,8 +25,8 @@ void AsNobody()
 
 TEST_F(Run, MessagesAndStatusesOfTheTwoFailures)
 {
-	WriteFile("Real.hmp", Bytes(Design("B-1")));
-	WriteFile("Y.hmp", Bytes(Design("B-1")));
+	WriteFile("Real.hmp", Bytes(SampleDesign("B-1")));
+	WriteFile("Y.hmp", Bytes(SampleDesign("B-1")));
 	mkdir("Dir.hmp", 0755);
 	const struct { Names Args; int Status; const char *Stdout; } Cases[] = {
 		{{}, 1, "Usage: MechName\n"},
@@ -82,28 +49,28 @@ TEST_F(Run, MessagesAndStatusesOfTheTwoFailures)
 
 TEST_F(Run, ConvertsUnderTheModelCodeFromTheFile)
 {
-	WriteFile("A.hmp", Bytes(Design("B-1")));
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
 	WriteFile("B-1.mec", ByteVec(1000, 0xEE));	// replaced, not overwritten in part
 
 	RunResult R = RunMecforge({"A"});
 	EXPECT_EQ(R.Status, 0);
 	EXPECT_EQ(R.Stdout, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n");	// no clear sequence
 	EXPECT_EQ(R.Stderr, "");
-	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), DesignMec("B-1")));
+	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
 	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
 }
 
 TEST_F(Run, ArgumentIsUsedAsItStands)
 {
-	WriteFile("X.hmp.hmp", Bytes(Design("Double")));
+	WriteFile("X.hmp.hmp", Bytes(SampleDesign("Double")));
 	mkdir("sub", 0755);
-	WriteFile("sub/In.hmp", Bytes(Design("Sub")));
-	HmpDesign Empty = Design("None");
+	WriteFile("sub/In.hmp", Bytes(SampleDesign("Sub")));
+	HmpDesign Empty = SampleDesign("None");
 	Empty.Weapons.clear();
 	WriteFile(std::string(250, 'L') + ".hmp", Bytes(Empty));
 
 	EXPECT_EQ(RunMecforge({"X.hmp"}).Status, 0);
-	EXPECT_TRUE(SameBytes(ReadFile("Double.mec"), DesignMec("Double")));
+	EXPECT_TRUE(SameBytes(ReadFile("Double.mec"), SampleMec("Double")));
 	EXPECT_EQ(RunMecforge({"sub/In"}).Status, 0);	// the .mec goes into the current folder
 	EXPECT_TRUE(FileExists("Sub.mec"));
 	RunResult R = RunMecforge({std::string(250, 'L')});
@@ -114,7 +81,7 @@ TEST_F(Run, ArgumentIsUsedAsItStands)
 
 TEST_F(Run, ClearsTheScreenOnlyOnATerminal)
 {
-	WriteFile("A.hmp", Bytes(Design("B-1")));
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
 	for (const char *Term : {"xterm", "dumb", ""}) {
 		int Master = -1;
 		pid_t Child = forkpty(&Master, nullptr, nullptr, nullptr);
@@ -143,7 +110,7 @@ TEST_F(Run, ClearsTheScreenOnlyOnATerminal)
 TEST_F(Run, RefusedModelCodeEndsWithStatus3AndCreatesNothing)
 {
 	for (const char *Code : {"../up", "a\\b", "c:d", "/tmp/x"}) {
-		WriteFile("A.hmp", Bytes(Design(Code)));
+		WriteFile("A.hmp", Bytes(SampleDesign(Code)));
 		RunResult R = RunMecforge({"A"});
 		EXPECT_EQ(R.Status, 3) << Code;
 		EXPECT_EQ(R.Stdout, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\nCannot write " +
@@ -153,9 +120,22 @@ TEST_F(Run, RefusedModelCodeEndsWithStatus3AndCreatesNothing)
 	EXPECT_FALSE(FileExists("../up.mec"));
 }
 
+// Names of Windows devices are refused only by the Windows build; here they
+// are files like any other.
+TEST_F(Run, WindowsDeviceNamesAreOrdinaryFiles)
+{
+	for (const char *Code : {"CON", "nul", "Aux.x", "COM1", "lpt9"}) {
+		WriteFile("A.hmp", Bytes(SampleDesign(Code)));
+		RunResult R = RunMecforge({"A"});
+		EXPECT_EQ(R.Status, 0) << Code;
+		EXPECT_TRUE(SameBytes(ReadFile(std::string(Code) + ".mec"), SampleMec(Code))) << Code;
+		remove((std::string(Code) + ".mec").c_str());
+	}
+}
+
 TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 {
-	WriteFile("A.hmp", Bytes(Design("B-1")));
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
 	ByteVec Old(60, 0x55);
 	const struct {
 		const char *What;

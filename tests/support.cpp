@@ -192,3 +192,35 @@ void InTempDir::TearDown()
 		printf("kept %s\n", Dir.c_str());
 	}
 }
+
+HmpDesign SampleDesign(const std::string &Code)
+{
+	HmpDesign D;
+	D.Tonnage = 50;
+	D.Name = "Sample";
+	D.Model = Code;
+	D.Walk = 4;
+	D.HS = 10;
+	D.Weapons = {{1, 57, 4, 0, 0, "Medium Laser"}};
+	SetSlots(D, 4, {1, 2, 3, 4});	// right arm with a hand
+	return D;
+}
+
+ByteVec SampleMec(const std::string &Code)
+{
+	ByteVec Out = FromHex("00 00 5A 45 4C 30 2E 31 61 00 31 39 41"
+			      "53 61 6D 70 6C 65 00");	// "Sample"
+	Out.insert(Out.end(), Code.begin(), Code.end());
+	ByteVec Rest = FromHex(
+		"00"
+		"00 32 04 00 0A 02 04"		// left arm 2, right arm 4 from the hand
+		"00 00 00 00 00 00 00 00 00 00 00"
+		"03 10 0C 0C 08 08 0C 0C 7F"
+		"00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 7F"
+		"01 03 04 7F"			// one weapon: type 3 at location 4
+		"00 00 00 00"			// locations 0 to 3
+		"04 04 00 01 01 04 01 01 01 04 02 01 01 04 03 01 01"	// the right arm
+		"00 00 00 7F");
+	Out.insert(Out.end(), Rest.begin(), Rest.end());
+	return Out;
+}

@@ -55,3 +55,8 @@ protected:
 private:
 	std::string Home;
 };
+
+// A 50-ton design of model code Code with one medium laser in the right arm,
+// which has a hand, and the .mec file that it converts to, byte for byte.
+HmpDesign SampleDesign(const std::string &Code);
+ByteVec SampleMec(const std::string &Code);

@@ -8,6 +8,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -124,13 +125,16 @@ int writeString(const char *String, FILE *fout)
 namespace {
 
 // CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, in any case, alone or
-// before a dot, name a device rather than a file.
+// before a dot, name a device rather than a file. Windows drops spaces at
+// the end of that part before it looks, so "NUL " is the device too.
 int IsDeviceName(const char *Code)
 {
 	static const char *const Devices[] = {"CON", "PRN", "AUX", "NUL"};
 	size_t Len = strcspn(Code, ".");
 	char Base[5] = {};
 
+	while (Len > 0 && Code[Len - 1] == ' ')
+		Len--;
 	if (Len < 3 || Len > 4)
 		return 0;
 	for (size_t k = 0; k < Len; k++)
@@ -164,10 +168,13 @@ namespace {
 #ifdef _WIN32
 const int CREATE_FLAGS = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
 const int CREATE_MODE = _S_IREAD | _S_IWRITE;
-#define getpid _getpid
+
+int ProcessId() { return _getpid(); }
 #else
 const int CREATE_FLAGS = O_WRONLY | O_CREAT | O_EXCL;
 const int CREATE_MODE = 0666;	// less the umask, as a plain create
+
+int ProcessId() { return (int)getpid(); }
 #endif
 
 // Existing files that may not be replaced: a directory, or a file that the
@@ -188,7 +195,7 @@ int CheckTarget(const char *Name)
 FILE *CreateTemp(const char *Name, char *Temp, size_t Size)
 {
 	for (int Try = 0; Try < 100; Try++) {
-		snprintf(Temp, Size, "%s.%d-%d.tmp", Name, (int)getpid(), Try);
+		snprintf(Temp, Size, "%s.%d-%d.tmp", Name, ProcessId(), Try);
 		int fd = open(Temp, CREATE_FLAGS, CREATE_MODE);
 		if (fd >= 0) {
 			FILE *fout = fdopen(fd, "wb");

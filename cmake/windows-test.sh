@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds mecforge.exe with MinGW-w64 and tests it under Wine: the runs of the
+# Linux suite, with CR LF line ends, and the same .mec bytes as the Linux
+# build for the same designs. Called by ./dev windows.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# Installs the Debian packages that are missing when running as root on
+# Debian; otherwise names them and stops.
+need() {
+	local missing=()
+	for pkg in "$@"; do
+		dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+	done
+	[ ${#missing[@]} -eq 0 ] && return 0
+	if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+		echo "installing ${missing[*]}"
+		apt-get update -qq
+		DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+			"${missing[@]}" >/dev/null
+	else
+		echo "mecforge needs these packages: ${missing[*]}" >&2
+		echo "install them with: sudo apt-get install ${missing[*]}" >&2
+		exit 1
+	fi
+}
+
+if command -v dpkg >/dev/null; then
+	need cmake g++ make libgtest-dev g++-mingw-w64-x86-64-posix wine wine64
+fi
+
+echo "building mecforge.exe"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)" >/dev/null
+exe=build/windows/mecforge.exe
+
+# Statically linked: only DLLs that come with Windows.
+for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
+	case "${dll,,}" in
+	kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*) ;;
+	*)
+		echo "mecforge.exe needs $dll, which Windows does not have" >&2
+		exit 1
+		;;
+	esac
+done
+
+# The Linux build to compare with, and the runs.
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$(nproc)" --target mecforge mecforge_windows_tests >/dev/null
+
+# Wine keeps its own prefix in the build tree. Mono and Gecko are not needed
+# and their installers are skipped. Its messages go to standard error, which
+# the runs never look at.
+export WINEPREFIX="$PWD/build/windows/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+	echo "setting up the Wine prefix (once)"
+	wineboot -i >/dev/null 2>&1
+	wineserver -w
+fi
+
+echo "testing mecforge.exe under Wine"
+status=0
+wine build/windows/model_code_check.exe 2>/dev/null || status=1
+MECFORGE_WINDOWS="wine $PWD/$exe" build/ci/tests/mecforge_windows_tests --gtest_brief=1 || status=1
+wineserver -w
+exit $status
