@@ -4,13 +4,14 @@
 # instructions of the whole process (callgrind) and peak resident memory
 # (GNU time). Then the in-process benchmark: designs converted per second.
 #   bench/run.sh               (./dev bench)
-#   RUNS=2000 bench/run.sh     more timed runs per command
+#   RUNS=2000 bench/run.sh     more timed runs per command (ROUNDS, WARMUP)
 # The raw figures stay in build/bench/results/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-RUNS=${RUNS:-500}
-WARMUP=${WARMUP:-50}
+RUNS=${RUNS:-1000}
+ROUNDS=${ROUNDS:-5}
+WARMUP=${WARMUP:-20}
 
 # Installs the Debian packages that are missing when running as root on
 # Debian; otherwise names them and stops.
@@ -56,20 +57,27 @@ cd "$work"
 names=(mecforge true cp)
 cmds=("$mecforge Warden" "/bin/true" "$(command -v cp) Warden.hmp Copy.hmp")
 
-echo "timing: ${#cmds[@]} commands, $RUNS runs each after $WARMUP warm-up runs"
+# The three commands take turns in ROUNDS rounds, so that a burst of load
+# on a shared machine falls on all of them alike; a command's mean wall
+# time is the mean of its rounds' means.
+per_round=$(( (RUNS + ROUNDS - 1) / ROUNDS ))
+echo "timing: ${#cmds[@]} commands, $ROUNDS rounds of $per_round runs each after $WARMUP warm-up runs"
 args=()
-for k in "${!names[@]}"; do
-	args+=(-n "${names[$k]}" "${cmds[$k]}")
+for _ in $(seq "$ROUNDS"); do
+	for k in "${!names[@]}"; do
+		args+=(-n "${names[$k]}" "${cmds[$k]}")
+	done
 done
 # Its warnings about outliers go to the log; it is shown when hyperfine fails.
-hyperfine -N --style none --warmup "$WARMUP" --runs "$RUNS" \
+hyperfine -N --style none --warmup "$WARMUP" --runs "$per_round" \
 	--export-json "$results/wall.json" "${args[@]}" >"$results/hyperfine.log" 2>&1 ||
 	{ cat "$results/hyperfine.log" >&2; exit 1; }
 
 declare -A wall ir rss
 for k in "${!names[@]}"; do
 	name=${names[$k]}
-	wall[$name]=$(jq -r --arg n "$name" '.results[] | select(.command == $n) | .mean' "$results/wall.json")
+	wall[$name]=$(jq -r --arg n "$name" \
+		'[.results[] | select(.command == $n) | .mean] | add / length' "$results/wall.json")
 	# $cmds is split into words on purpose: none of its words hold a space.
 	# shellcheck disable=SC2086
 	valgrind --tool=callgrind --callgrind-out-file="$results/callgrind.$name.out" \
