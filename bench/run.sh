@@ -5,7 +5,9 @@
 # (GNU time). Then the in-process benchmark: designs converted per second.
 #   bench/run.sh               (./dev bench)
 #   RUNS=2000 bench/run.sh     more timed runs per command (ROUNDS, WARMUP)
-# The raw figures stay in build/bench/results/.
+# The raw figures stay in build/bench/results/: hyperfine's JSON, the
+# callgrind profiles (callgrind_annotate FILE shows where the instructions go)
+# and the in-process benchmark's JSON and context.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -108,4 +110,4 @@ row "peak RSS (KB)" n "${rss[mecforge]}" "${rss[true]}" "${rss[cp]}"
 echo
 echo "in one process (stdout to /dev/null, .mec into a scratch folder):"
 "$top/build/bench/bench/convert_bench" --benchmark_out="$results/convert.json" \
-	--benchmark_out_format=json 2>/dev/null
+	--benchmark_out_format=json 2>"$results/convert.log"
