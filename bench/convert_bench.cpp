@@ -40,7 +40,7 @@ std::vector<uint8_t> HugeCountBytes()
 // For the life of one benchmark run: the current folder is a new scratch
 // folder and file descriptor 1 is /dev/null; both are put back afterwards.
 struct Sandbox {
-	char Home[PATH_MAX];
+	char Home[PATH_MAX] = {};
 	char Dir[32] = "/tmp/mecforge-bench.XXXXXX";
 	int SavedStdout = -1;
 
