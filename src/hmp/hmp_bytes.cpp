@@ -3,14 +3,19 @@
 
 // One byte, 0 to 255, or -1 at the end of the file or after a read error,
 // and -1 again on every later call. glibc keeps the end sticky by itself;
-// the Windows C library would ask the file again at every call.
+// the Windows C library would ask the file again at every call. Elsewhere
+// the run's one thread lets getc_unlocked take the byte inline from the
+// stream's buffer: getc's call and lock check cost a tenth of a whole
+// conversion's instructions.
 static inline int readByte(FILE *ReadFile)
 {
 #ifdef _WIN32
 	if (feof(ReadFile) || ferror(ReadFile))
 		return EOF;
-#endif
 	return getc(ReadFile);
+#else
+	return getc_unlocked(ReadFile);
+#endif
 }
 
 int readStringLen(char *String, FILE *ReadFile, int Len)

@@ -20,10 +20,15 @@ namespace {
 
 const int SECTION = 0x7F;	// closes four sections of the file
 
-// Writes the low 8 bits of Value; returns 1 when the write failed.
+// Writes the low 8 bits of Value; returns 1 when the write failed. As in
+// readByte, the run's one thread needs no lock check for every byte.
 int writeByte(int Value, FILE *fout)
 {
+#ifdef _WIN32
 	return putc(Value & 0xFF, fout) == EOF;
+#else
+	return putc_unlocked(Value & 0xFF, fout) == EOF;
+#endif
 }
 
 // Arm value of one location: 4 with an actuator of type 3 as its fourth

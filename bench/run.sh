@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# What one conversion costs, beside /bin/true and cp of the same design file,
+# measured side by side in one run: mean wall time (hyperfine, no shell),
+# instructions of the whole process (callgrind) and peak resident memory
+# (GNU time). Then the in-process benchmark: designs converted per second.
+#   bench/run.sh               (./dev bench)
+#   RUNS=2000 bench/run.sh     more timed runs per command (ROUNDS, WARMUP)
+# The raw figures stay in build/bench/results/: hyperfine's JSON, the
+# callgrind profiles (callgrind_annotate FILE shows where the instructions go)
+# and the in-process benchmark's JSON and context.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+RUNS=${RUNS:-1000}
+ROUNDS=${ROUNDS:-5}
+WARMUP=${WARMUP:-20}
+
+# Installs the Debian packages that are missing when running as root on
+# Debian; otherwise names them and stops.
+need() {
+	local missing=()
+	for pkg in "$@"; do
+		dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+	done
+	[ ${#missing[@]} -eq 0 ] && return 0
+	if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+		echo "installing ${missing[*]}"
+		apt-get update -qq
+		DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+	else
+		echo "the benchmarks need these packages: ${missing[*]}" >&2
+		echo "install them with: sudo apt-get install ${missing[*]}" >&2
+		exit 1
+	fi
+}
+
+if command -v dpkg >/dev/null; then
+	need cmake g++ make hyperfine valgrind time jq libbenchmark-dev
+fi
+
+# The product as shipped, and the in-process benchmark beside it.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" --target convert_bench >/dev/null
+
+top=$PWD
+mecforge=$top/build/release/mecforge
+results=$top/build/bench/results
+rm -rf "$results" && mkdir -p "$results"
+
+# Every command runs in a scratch folder holding only the design; mecforge
+# and cp replace their output file on every run after the first.
+work=$(mktemp -d -t mecforge-bench.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cp examples/Warden.hmp "$work/"
+cd "$work"
+
+names=(mecforge true cp)
+cmds=("$mecforge Warden" "/bin/true" "$(command -v cp) Warden.hmp Copy.hmp")
+
+# The three commands take turns in ROUNDS rounds, so that a burst of load
+# on a shared machine falls on all of them alike; a command's mean wall
+# time is the mean of its rounds' means.
+per_round=$(( (RUNS + ROUNDS - 1) / ROUNDS ))
+echo "timing: ${#cmds[@]} commands, $ROUNDS rounds of $per_round runs each after $WARMUP warm-up runs"
+args=()
+for _ in $(seq "$ROUNDS"); do
+	for k in "${!names[@]}"; do
+		args+=(-n "${names[$k]}" "${cmds[$k]}")
+	done
+done
+# Its warnings about outliers go to the log; it is shown when hyperfine fails.
+hyperfine -N --style none --warmup "$WARMUP" --runs "$per_round" \
+	--export-json "$results/wall.json" "${args[@]}" >"$results/hyperfine.log" 2>&1 ||
+	{ cat "$results/hyperfine.log" >&2; exit 1; }
+
+declare -A wall ir rss
+for k in "${!names[@]}"; do
+	name=${names[$k]}
+	wall[$name]=$(jq -r --arg n "$name" \
+		'[.results[] | select(.command == $n) | .mean] | add / length' "$results/wall.json")
+	# $cmds is split into words on purpose: none of its words hold a space.
+	# shellcheck disable=SC2086
+	valgrind --tool=callgrind --callgrind-out-file="$results/callgrind.$name.out" \
+		${cmds[$k]} >/dev/null 2>"$results/callgrind.$name.log"
+	ir[$name]=$(awk '/^totals:/ { print $2 }' "$results/callgrind.$name.out")
+	# shellcheck disable=SC2086
+	/usr/bin/time -f %M -o "$results/rss.$name" ${cmds[$k]} >/dev/null
+	rss[$name]=$(cat "$results/rss.$name")
+done
+
+# One row: a label, the three figures and the two ratios of mecforge's.
+row() {
+	awk -v label="$1" -v unit="$2" -v m="$3" -v t="$4" -v c="$5" 'BEGIN {
+		if (unit == "us")
+			printf "%-16s %10.1f %10.1f %10.1f", label " (us)", m * 1e6, t * 1e6, c * 1e6
+		else
+			printf "%-16s %10d %10d %10d", label, m, t, c
+		printf " %14.2f %12.2f\n", m / t, m / c
+	}'
+}
+
+echo
+printf '%-16s %10s %10s %10s %14s %12s\n' "" mecforge true cp "mecforge/true" "mecforge/cp"
+row "wall time" us "${wall[mecforge]}" "${wall[true]}" "${wall[cp]}"
+row "instructions" n "${ir[mecforge]}" "${ir[true]}" "${ir[cp]}"
+row "peak RSS (KB)" n "${rss[mecforge]}" "${rss[true]}" "${rss[cp]}"
+
+echo
+echo "in one process (stdout to /dev/null, .mec into a scratch folder):"
+"$top/build/bench/bench/convert_bench" --benchmark_out="$results/convert.json" \
+	--benchmark_out_format=json 2>"$results/convert.log"
