@@ -132,8 +132,10 @@ int ConvertDesign(const uint8_t *Data, size_t Size)
 {
 	static char String[40];	// the reader's scratch buffer, as in the run
 
+	static uint8_t None;	// a buffer for the empty design
+
 	Mech = rMech{};
-	FILE *HMP = fmemopen(const_cast<uint8_t *>(Data), Size, "rb");
+	FILE *HMP = fmemopen(Size ? const_cast<uint8_t *>(Data) : &None, Size, "rb");
 	if (HMP == nullptr)
 		return -1;
 	ReadHMPDesign(HMP, String);
