@@ -2,25 +2,31 @@
 #include "hmp/hmp_reader.h"
 
 // One byte, 0 to 255, or -1 at the end of the file or after a read error,
-// and -1 again on every later call. glibc keeps the end sticky by itself;
-// the Windows C library would ask the file again at every call.
+// and -1 again on every later call. The stream's own flags answer once the
+// end is met: the Windows C library would ask the file again at every call,
+// and glibc's getc takes its slowest path there, which a count of records
+// announced past the end would pay for tens of thousands of times.
 static inline int readByte(FILE *ReadFile)
 {
-#ifdef _WIN32
 	if (feof(ReadFile) || ferror(ReadFile))
 		return EOF;
-#endif
 	return getc(ReadFile);
 }
 
+/*
+ * Every byte from the end of the file on reads as -1, stored as 0xFF; once
+ * the end is met, the rest of the text is filled in without asking the
+ * stream again, so that a text announced wholly past the end costs no more
+ * than the one read that finds it.
+ */
 int readStringLen(char *String, FILE *ReadFile, int Len)
 {
 	int Count = 0;
 
-	while (Count < Len) {
-		String[Count] = (char)readByte(ReadFile);	// -1 is stored as 0xFF
-		Count++;
-	}
+	for (int Byte; Count < Len && (Byte = readByte(ReadFile)) != EOF; Count++)
+		String[Count] = (char)Byte;
+	for (; Count < Len; Count++)
+		String[Count] = (char)EOF;	// 0xFF
 	String[Count] = '\0';
 	return Count;
 }
