@@ -28,6 +28,14 @@ struct Input {
 	{
 		return Byte(At) + 256 * Byte(At + 1);
 	}
+	// A 32-bit slot code, each missing byte counting as -1 in its place.
+	int32_t Long(uint64_t At) const
+	{
+		uint32_t Value = 0;
+		for (int k = 0; k < 4; k++)
+			Value += (uint32_t)Byte(At + (uint64_t)k) << (8 * k);
+		return (int32_t)Value;
+	}
 	// A length byte: a missing one is stored as 0xFF and counts 255.
 	int Length(uint64_t At) const
 	{
@@ -206,6 +214,33 @@ std::string CheckConversion(const uint8_t *Data, size_t Size, const std::string 
 		       " lines: " + Quoted(Report.substr(Pos, 80));
 	if (Mech.NumWeap < 0 || Mech.NumWeap > 40 || Mech.NumWeap != W)
 		return "NumWeap is " + std::to_string(Mech.NumWeap) + ", not " + std::to_string(W);
+
+	// The slot table from where the records end, a block per location in
+	// HMP order: codes are taken while fewer than 12 have been read for
+	// the location, an item's continuation codes counted and passed over.
+	const int Rows[8] = {5, 3, 7, 4, 2, 6, 0, 1};
+	for (int r : Rows) {
+		int Stored = 0;
+		for (int Read = 0; Read < 12;) {
+			Crits Item = GetWeaponType(In.Long(At));
+			At += 4;
+			Read++;
+			if (Item.Class == NULLS && Item.Type == 0)
+				continue;
+			if (Stored == 12 || memcmp(&Mech.Crit[r][Stored], &Item, sizeof Item) != 0)
+				return "item " + std::to_string(Stored) + " of location " +
+				       std::to_string(r) + " is not the code's at byte " +
+				       std::to_string(At - 4);
+			Stored++;
+			if (Item.Size > 1) {
+				At += 4 * (uint64_t)(Item.Size - 1);
+				Read += Item.Size - 1;
+			}
+		}
+		if (Mech.CritSlot[r] != Stored)
+			return "location " + std::to_string(r) + " holds " +
+			       std::to_string(Mech.CritSlot[r]) + " items, not " + std::to_string(Stored);
+	}
 
 	int N = 0;
 	for (int l = 0; l < 8; l++) {

@@ -86,7 +86,9 @@ fuzz() {
 	local runs
 	runs=$(grep -oE '^#[0-9]+' "$log" | tail -n 1 | tr -d '#')
 	echo "$target: ${runs:-0} executions in ${seconds}s, $(ls "$corpus" | wc -l) inputs in its corpus"
-	if [ $status -ne 0 ] || ! show_findings "$target"; then
+	local clean=0
+	show_findings "$target" && clean=1
+	if [ $status -ne 0 ] || [ $clean -eq 0 ]; then
 		echo "$target FAILED (status $status); the log is $log:" >&2
 		grep -E 'ERROR|invariant|SUMMARY|CRASH|Test unit written' "$log" | head -n 20 >&2 || true
 		failed=1
