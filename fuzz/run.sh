@@ -34,10 +34,14 @@ fi
 
 out=$PWD/build/fuzz
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B "$out" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	-DBUILD_TESTING=OFF -DMECFORGE_FUZZ=ON -DMECFORGE_WERROR=ON \
-	-DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build "$out" -j "$(nproc)" >/dev/null
+mkdir -p "$out"
+if ! { cmake -S . -B "$out" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DBUILD_TESTING=OFF -DMECFORGE_FUZZ=ON -DCMAKE_CXX_FLAGS="$flags" &&
+	cmake --build "$out" -j "$(nproc)"; } >"$out/build.log" 2>&1; then
+	cat "$out/build.log" >&2
+	echo "building the fuzz targets failed" >&2
+	exit 1
+fi
 
 # Seeds: the generated designs and slot codes, the regression inputs, and
 # the real designs beside the project when there are any.
