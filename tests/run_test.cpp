@@ -1,6 +1,8 @@
 // The built executable, run in a fresh folder.
 #include <csignal>
+#include <fcntl.h>
 #include <pty.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -171,4 +173,93 @@ TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 	EXPECT_EQ(R.Status, 3);
 	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
 	EXPECT_EQ(ListDir("B-1.mec"), Names{});
+}
+
+TEST_F(Run, UnreadableDesignIsNoDesign)
+{
+	WriteFile("A.hmp", Bytes(Design("B-1")));
+	chmod(Dir.c_str(), 0777);	// the folder itself is open to the child
+	const struct { mode_t Mode; int Status; const char *Stdout; } Cases[] = {
+		{0644, 0, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n"},	// the same child can read it
+		{0000, 2, "Invalid Mech Name\n"},
+	};
+	for (const auto &C : Cases) {
+		remove("B-1.mec");
+		chmod("A.hmp", C.Mode);
+		RunResult R = RunMecforge({"A"}, AsNobody);
+		EXPECT_EQ(R.Status, C.Status) << C.Mode;
+		EXPECT_EQ(R.Stdout, C.Stdout) << C.Mode;
+		EXPECT_EQ(R.Stderr, "") << C.Mode;
+		EXPECT_EQ(FileExists("B-1.mec"), C.Status == 0) << C.Mode;
+	}
+	chmod(Dir.c_str(), 0755);
+}
+
+TEST_F(Run, EmptyModelCodeWritesDotMec)
+{
+	WriteFile("A.hmp", Bytes(Design("")));
+	RunResult R = RunMecforge({"A"});
+	EXPECT_EQ(R.Status, 0);
+	EXPECT_EQ(R.Stdout, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n");
+	EXPECT_EQ(ListDir(), (Names{".mec", "A.hmp"}));
+	EXPECT_TRUE(SameBytes(ReadFile(".mec"), DesignMec("")));
+}
+
+// A 64 KiB file system in the test's folder, filled up before the run;
+// unmounted when the test ends.
+struct FullDevice {
+	bool Mounted = false;
+	FullDevice()
+	{
+		mkdir("full", 0755);
+		Mounted = geteuid() == 0 && mount("tmpfs", "full", "tmpfs", 0, "size=64k") == 0;
+	}
+	~FullDevice()
+	{
+		if (Mounted)
+			umount2("full", MNT_DETACH);
+	}
+	// Writes full/filler until the device refuses another byte.
+	static void Fill()
+	{
+		int fd = open("full/filler", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		ASSERT_GE(fd, 0);
+		char Block[4096] = {};
+		while (write(fd, Block, sizeof Block) > 0)
+			;
+		while (write(fd, Block, 1) > 0)
+			;
+		close(fd);
+	}
+};
+
+TEST_F(Run, FullDeviceLeavesTheOldFileAndNoPartialOne)
+{
+	FullDevice Device;
+	if (!Device.Mounted)
+		GTEST_SKIP() << "mounting a small tmpfs needs root";
+	const ByteVec Old(60, 0x55);
+	for (bool HasOld : {true, false}) {
+		remove("full/filler");
+		remove("full/B-1.mec");
+		WriteFile("full/A.hmp", Bytes(Design("B-1")));
+		if (HasOld)
+			WriteFile("full/B-1.mec", Old);
+		FullDevice::Fill();
+
+		RunResult R = RunMecforge({"A"}, [] {
+			if (chdir("full") != 0)
+				_exit(126);
+		});
+		EXPECT_EQ(R.Status, 3) << HasOld;
+		EXPECT_EQ(R.Stdout, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\nCannot write B-1.mec\n")
+			<< HasOld;
+		EXPECT_EQ(R.Stderr, "") << HasOld;
+		if (HasOld) {
+			EXPECT_TRUE(SameBytes(ReadFile("full/B-1.mec"), Old));
+			EXPECT_EQ(ListDir("full"), (Names{"A.hmp", "B-1.mec", "filler"}));
+		} else {
+			EXPECT_EQ(ListDir("full"), (Names{"A.hmp", "filler"}));
+		}
+	}
 }

@@ -2,11 +2,12 @@
 #include "hmp/hmp_reader.h"
 
 // One byte, 0 to 255, or -1 at the end of the file or after a read error,
-// and -1 again on every later call. glibc keeps the end sticky by itself;
-// the Windows C library would ask the file again at every call. Elsewhere
-// the run's one thread lets getc_unlocked take the byte inline from the
-// stream's buffer: getc's call and lock check cost a tenth of a whole
-// conversion's instructions.
+// and -1 again on every later call. The stream's own flags answer once the
+// end is met: the Windows C library would ask the file again at every call,
+// and glibc's getc takes its slowest path there, which a count of records
+// announced past the end would pay for tens of thousands of times. The run
+// has one thread, so elsewhere the unlocked forms take the byte inline from
+// the stream's buffer, sparing a call and a lock check per byte.
 static inline int readByte(FILE *ReadFile)
 {
 #ifdef _WIN32
@@ -14,18 +15,26 @@ static inline int readByte(FILE *ReadFile)
 		return EOF;
 	return getc(ReadFile);
 #else
+	if (feof_unlocked(ReadFile) || ferror_unlocked(ReadFile))
+		return EOF;
 	return getc_unlocked(ReadFile);
 #endif
 }
 
+/*
+ * Every byte from the end of the file on reads as -1, stored as 0xFF; once
+ * the end is met, the rest of the text is filled in without asking the
+ * stream again, so that a text announced wholly past the end costs no more
+ * than the one read that finds it.
+ */
 int readStringLen(char *String, FILE *ReadFile, int Len)
 {
 	int Count = 0;
 
-	while (Count < Len) {
-		String[Count] = (char)readByte(ReadFile);	// -1 is stored as 0xFF
-		Count++;
-	}
+	for (int Byte; Count < Len && (Byte = readByte(ReadFile)) != EOF; Count++)
+		String[Count] = (char)Byte;
+	for (; Count < Len; Count++)
+		String[Count] = (char)EOF;	// 0xFF
 	String[Count] = '\0';
 	return Count;
 }
