@@ -177,7 +177,7 @@ TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 
 TEST_F(Run, UnreadableDesignIsNoDesign)
 {
-	WriteFile("A.hmp", Bytes(Design("B-1")));
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
 	chmod(Dir.c_str(), 0777);	// the folder itself is open to the child
 	const struct { mode_t Mode; int Status; const char *Stdout; } Cases[] = {
 		{0644, 0, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n"},	// the same child can read it
@@ -197,12 +197,12 @@ TEST_F(Run, UnreadableDesignIsNoDesign)
 
 TEST_F(Run, EmptyModelCodeWritesDotMec)
 {
-	WriteFile("A.hmp", Bytes(Design("")));
+	WriteFile("A.hmp", Bytes(SampleDesign("")));
 	RunResult R = RunMecforge({"A"});
 	EXPECT_EQ(R.Status, 0);
 	EXPECT_EQ(R.Stdout, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n");
 	EXPECT_EQ(ListDir(), (Names{".mec", "A.hmp"}));
-	EXPECT_TRUE(SameBytes(ReadFile(".mec"), DesignMec("")));
+	EXPECT_TRUE(SameBytes(ReadFile(".mec"), SampleMec("")));
 }
 
 // A 64 KiB file system in the test's folder, filled up before the run;
@@ -242,7 +242,7 @@ TEST_F(Run, FullDeviceLeavesTheOldFileAndNoPartialOne)
 	for (bool HasOld : {true, false}) {
 		remove("full/filler");
 		remove("full/B-1.mec");
-		WriteFile("full/A.hmp", Bytes(Design("B-1")));
+		WriteFile("full/A.hmp", Bytes(SampleDesign("B-1")));
 		if (HasOld)
 			WriteFile("full/B-1.mec", Old);
 		FullDevice::Fill();

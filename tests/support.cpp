@@ -139,9 +139,35 @@ static std::string Slurp(int fd)
 	return Text;
 }
 
+// A copy of the built mecforge that any user may run, made once per test
+// process: a test that drops to an ordinary user must not depend on the
+// build tree's folders being open to that user.
+static const std::string &RunnableMecforge()
+{
+	static std::string Path;
+	static std::string Folder;
+	if (!Path.empty())
+		return Path;
+	std::string Pattern = ::testing::TempDir() + "mecforge-exe-XXXXXX";
+	if (mkdtemp(Pattern.data()) == nullptr)
+		return Path = MECFORGE;
+	Folder = Pattern;
+	chmod(Folder.c_str(), 0755);
+	Path = Folder + "/mecforge";
+	ByteVec Program = ReadFile(MECFORGE);
+	WriteFile(Path, Program);
+	chmod(Path.c_str(), 0755);
+	atexit([] {
+		remove(Path.c_str());
+		rmdir(Folder.c_str());
+	});
+	return Path;
+}
+
 RunResult RunMecforge(const std::vector<std::string> &Args,
 		      const std::function<void()> &Setup)
 {
+	const char *Program = RunnableMecforge().c_str();
 	FILE *Out = tmpfile();
 	FILE *Err = tmpfile();
 	fflush(nullptr);
@@ -152,11 +178,11 @@ RunResult RunMecforge(const std::vector<std::string> &Args,
 		if (Setup)
 			Setup();
 		std::vector<char *> Argv;
-		Argv.push_back(const_cast<char *>(MECFORGE));
+		Argv.push_back(const_cast<char *>(Program));
 		for (const std::string &A : Args)
 			Argv.push_back(const_cast<char *>(A.c_str()));
 		Argv.push_back(nullptr);
-		execv(MECFORGE, Argv.data());
+		execv(Program, Argv.data());
 		_exit(127);
 	}
 	int Raw = 0;
