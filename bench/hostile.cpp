@@ -42,7 +42,7 @@ void Convert(const char *File)
 // The same 65535 lines that the conversion prints, and nothing else.
 void PrintOnly()
 {
-	const std::string Name(39, '\xFF');	// a name past the end: 39 bytes of 0xFF
+	const std::string Name(39, '\xFF'); // a name past the end: 39 bytes of 0xFF
 	for (int i = 0; i < 65535; i++)
 		printf("Weapon #%d : %d %d %d Ammo:%i %i %s\n", i, 1, 65535, 65279, 65279, 65279,
 		       Name.c_str());

@@ -15,28 +15,9 @@ RUNS=${RUNS:-1000}
 ROUNDS=${ROUNDS:-5}
 WARMUP=${WARMUP:-20}
 
-# Installs the Debian packages that are missing when running as root on
-# Debian; otherwise names them and stops.
-need() {
-	local missing=()
-	for pkg in "$@"; do
-		dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-	done
-	[ ${#missing[@]} -eq 0 ] && return 0
-	if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
-		echo "installing ${missing[*]}"
-		apt-get update -qq
-		DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
-	else
-		echo "the benchmarks need these packages: ${missing[*]}" >&2
-		echo "install them with: sudo apt-get install ${missing[*]}" >&2
-		exit 1
-	fi
-}
+. tools/need.sh
 
-if command -v dpkg >/dev/null; then
-	need cmake g++ make hyperfine valgrind time jq libbenchmark-dev
-fi
+need cmake g++ make hyperfine valgrind time jq libbenchmark-dev
 
 # The product as shipped, and the in-process benchmark beside it.
 cmake --preset release >/dev/null

@@ -5,29 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Installs the Debian packages that are missing when running as root on
-# Debian; otherwise names them and stops.
-need() {
-	local missing=()
-	for pkg in "$@"; do
-		dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-	done
-	[ ${#missing[@]} -eq 0 ] && return 0
-	if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
-		echo "installing ${missing[*]}"
-		apt-get update -qq
-		DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-			"${missing[@]}" >/dev/null
-	else
-		echo "mecforge needs these packages: ${missing[*]}" >&2
-		echo "install them with: sudo apt-get install ${missing[*]}" >&2
-		exit 1
-	fi
-}
+. tools/need.sh
 
-if command -v dpkg >/dev/null; then
-	need cmake g++ make libgtest-dev g++-mingw-w64-x86-64-posix wine wine64
-fi
+need --lean cmake g++ make libgtest-dev g++-mingw-w64-x86-64-posix wine wine64
 
 echo "building mecforge.exe"
 cmake --preset windows >/dev/null

@@ -97,13 +97,13 @@ std::string Quoted(const std::string &Text)
 
 // The folder must hold the one .mec file of the record, or nothing when
 // the model code is refused; the file is removed after the look.
-std::string CheckFolder(int Saved, const std::string &Name, const std::string &Code, int W,
-			int N)
+std::string CheckFolder(int Saved, const std::string &Name, const std::string &Code, int W, int N)
 {
 	std::vector<std::string> Files = FolderFiles();
 	if (strpbrk(Code.c_str(), "/\\:") != nullptr) {
 		if (Saved != 1)
-			return "a refused model code " + Quoted(Code) + " gave " + std::to_string(Saved);
+			return "a refused model code " + Quoted(Code) + " gave " +
+			       std::to_string(Saved);
 		if (!Files.empty())
 			return "a refused model code left " + Quoted(Files[0]);
 		return "";
@@ -138,9 +138,9 @@ std::string CheckFolder(int Saved, const std::string &Name, const std::string &C
 
 int ConvertDesign(const uint8_t *Data, size_t Size)
 {
-	static char String[40];	// the reader's scratch buffer, as in the run
+	static char String[40]; // the reader's scratch buffer, as in the run
 
-	static uint8_t None;	// a buffer for the empty design
+	static uint8_t None; // a buffer for the empty design
 
 	Mech = rMech{};
 	FILE *HMP = fmemopen(Size ? const_cast<uint8_t *>(Data) : &None, Size, "rb");
@@ -152,8 +152,7 @@ int ConvertDesign(const uint8_t *Data, size_t Size)
 	return SaveMech();
 }
 
-std::string CheckConversion(const uint8_t *Data, size_t Size, const std::string &Report,
-			    int Saved)
+std::string CheckConversion(const uint8_t *Data, size_t Size, const std::string &Report, int Saved)
 {
 	const Input In{Data, Size};
 
@@ -166,11 +165,11 @@ std::string CheckConversion(const uint8_t *Data, size_t Size, const std::string 
 	int CodeLen = In.Length(At);
 	std::string Code = In.Text(At + 2, CodeLen);
 	At += 2 + (uint64_t)CodeLen;
-	At += 8;				// year, level, cost
+	At += 8; // year, level, cost
 	int BF2Length = (signed char)In.Length(At + 22);
 	At += 26 + (uint64_t)(BF2Length > 2 ? BF2Length - 2 : 0);
-	At += 20 + 48 + 6 + 2;			// engine to armour type, armour, myomer
-	int Count = In.Int(At);			// negative when cut short: no records
+	At += 20 + 48 + 6 + 2;  // engine to armour type, armour, myomer
+	int Count = In.Int(At); // negative when cut short: no records
 	At += 2;
 
 	if (Name != Mech.Name)
@@ -186,8 +185,8 @@ std::string CheckConversion(const uint8_t *Data, size_t Size, const std::string 
 	int W = 0;
 	for (int i = 0; i < Count; i++) {
 		uint16_t Number = (uint16_t)In.Int(At), Weapon = (uint16_t)In.Int(At + 2),
-			 Loc = (uint16_t)In.Int(At + 4), Ammo = (uint16_t)In.Int(At + 6),
-			 U2 = (uint16_t)In.Int(At + 8), MLen = (uint16_t)In.Int(At + 10);
+		         Loc = (uint16_t)In.Int(At + 4), Ammo = (uint16_t)In.Int(At + 6),
+		         U2 = (uint16_t)In.Int(At + 8), MLen = (uint16_t)In.Int(At + 10);
 		char WeapName[40];
 		In.Text(WeapName, At + 12, MLen);
 		At += 12 + (uint64_t)MLen;
@@ -196,8 +195,7 @@ std::string CheckConversion(const uint8_t *Data, size_t Size, const std::string 
 		int Place = ConvertHMPLoc(Loc);
 		char Line[160];
 		int Len = snprintf(Line, sizeof Line, "Weapon #%d : %d %d %d Ammo:%i %i %s\n", i,
-				   (uint16_t)Place, (uint16_t)Type, Number, Ammo, U2,
-				   WeapName);
+		                   (uint16_t)Place, (uint16_t)Type, Number, Ammo, U2, WeapName);
 		if (Report.compare(Pos, (size_t)Len, Line, (size_t)Len) != 0)
 			return "line " + std::to_string(i) + " of " + std::to_string(Count) +
 			       " is " + Quoted(Report.substr(Pos, (size_t)Len)) + ", not " +
@@ -239,7 +237,8 @@ std::string CheckConversion(const uint8_t *Data, size_t Size, const std::string 
 		}
 		if (Mech.CritSlot[r] != Stored)
 			return "location " + std::to_string(r) + " holds " +
-			       std::to_string(Mech.CritSlot[r]) + " items, not " + std::to_string(Stored);
+			       std::to_string(Mech.CritSlot[r]) + " items, not " +
+			       std::to_string(Stored);
 	}
 
 	int N = 0;

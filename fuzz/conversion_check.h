@@ -22,5 +22,4 @@ int ConvertDesign(const uint8_t *Data, size_t Size);
 // 74 + a + b + 2W + 4N bytes that ends in 0x7F, or no file at all when the
 // model code is refused. Removes that file. Returns an empty string when
 // everything holds, else what did not.
-std::string CheckConversion(const uint8_t *Data, size_t Size, const std::string &Report,
-			    int Saved);
+std::string CheckConversion(const uint8_t *Data, size_t Size, const std::string &Report, int Saved);

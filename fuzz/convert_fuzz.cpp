@@ -15,9 +15,9 @@
 
 namespace {
 
-int Capture = -1;	// the in-memory file behind standard output
-int Home = -1;		// the folder the fuzzer runs in
-int ScratchDir = -1;	// the folder the conversions run in
+int Capture = -1;    // the in-memory file behind standard output
+int Home = -1;       // the folder the fuzzer runs in
+int ScratchDir = -1; // the folder the conversions run in
 std::string Scratch;
 
 void RemoveScratch()

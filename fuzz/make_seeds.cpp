@@ -1,4 +1,4 @@
-// Writes the seed inputs of the two fuzz targets, built from their fields:
+// Writes the seed corpus of the two fuzz targets, built from their fields:
 //   make_seeds DIR   writes DIR/convert/*.hmp and DIR/codes/*
 // The designs are the bundled example, its cuts at the edges of its fields,
 // and designs that push each length, count and table to its limits.
@@ -19,7 +19,8 @@ int Failed = 0;
 void Write(const std::string &Name, const ByteVec &Data)
 {
 	FILE *F = fopen(Name.c_str(), "wb");
-	if (F == nullptr || (!Data.empty() && fwrite(Data.data(), 1, Data.size(), F) != Data.size()))
+	if (F == nullptr ||
+	    (!Data.empty() && fwrite(Data.data(), 1, Data.size(), F) != Data.size()))
 		Failed = 1;
 	if (F != nullptr && fclose(F) != 0)
 		Failed = 1;
@@ -58,10 +59,14 @@ std::vector<std::pair<std::string, HmpDesign>> Designs()
 		D.BF2Block.clear();
 	});
 	Add("many-entries", [](HmpDesign &D) {
-		D.Weapons = {{30, 57, 4, 0, 0, "A"}, {30, 99, 15, 0, 0, "B"}, {65535, 105, 16, 0, 0, "C"}};
+		D.Weapons = {{30, 57, 4, 0, 0, "A"},
+		             {30, 99, 15, 0, 0, "B"},
+		             {65535, 105, 16, 0, 0, "C"}};
 	});
 	Add("unknown-weapons", [](HmpDesign &D) {
-		D.Weapons = {{5, 54, 9, 1, 2, "X"}, {0, 57, 0, 0, 0, ""}, {3, 65535, 65535, 65535, 65535, "Y"}};
+		D.Weapons = {{5, 54, 9, 1, 2, "X"},
+		             {0, 57, 0, 0, 0, ""},
+		             {3, 65535, 65535, 65535, 65535, "Y"}};
 	});
 	Add("count-past-records", [](HmpDesign &D) { D.WeaponCount = 300; });
 	Add("count-65535-then-end", [](HmpDesign &D) {
@@ -74,11 +79,12 @@ std::vector<std::pair<std::string, HmpDesign>> Designs()
 		D.Weapons.push_back({1, 53, 7, 0, 0, ""});
 		D.WeaponCount = 7;
 		D.Slots.clear();
-		D.Trailer = {0xFF, 0xFF, 0x10, 0x00};	// read as the next record's start
+		D.Trailer = {0xFF, 0xFF, 0x10, 0x00}; // read as the next record's start
 	});
 	Add("slot-overruns", [](HmpDesign &D) {
 		for (int Position = 1; Position <= 8; Position++)
-			SetSlots(D, Position, {0x10035, 0x201F0, 0x30035, 0x10001, 10, 0, 0, 0, 0, 0, 0, 65});
+			SetSlots(D, Position,
+			         {0x10035, 0x201F0, 0x30035, 0x10001, 10, 0, 0, 0, 0, 0, 0, 65});
 		D.Trailer.clear();
 	});
 	Add("twelve-items", [](HmpDesign &D) {
@@ -100,14 +106,14 @@ std::vector<int32_t> Codes()
 {
 	std::vector<int32_t> Out;
 	const int32_t Items[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,
-				 13,  14,  15,  16,  53,  55,  56,  57,  58,  62,  63,  64,
-				 65,  79,  96,  97,  98,  99,  103, 104, 105, 462, 463, 464,
-				 465, 479, 496, 497, 498, 499, 503, 504, 505, 533};
+	                         13,  14,  15,  16,  53,  55,  56,  57,  58,  62,  63,  64,
+	                         65,  79,  96,  97,  98,  99,  103, 104, 105, 462, 463, 464,
+	                         465, 479, 496, 497, 498, 499, 503, 504, 505, 533};
 	for (int32_t Item : Items)
 		for (int32_t High : {0, 0x10000, 0x20000, (int32_t)0x80010000})
 			Out.push_back(Item | High);
 	Out.push_back(0);
-	Out.push_back(-16843009);	// a code wholly past the end of a file
+	Out.push_back(-16843009); // a code wholly past the end of a file
 	return Out;
 }
 

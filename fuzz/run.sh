@@ -9,28 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Installs the Debian packages that are missing when running as root on
-# Debian; otherwise names them and stops.
-need() {
-	local missing=()
-	for pkg in "$@"; do
-		dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
-	done
-	[ ${#missing[@]} -eq 0 ] && return 0
-	if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
-		echo "installing ${missing[*]}"
-		apt-get update -qq
-		DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
-	else
-		echo "fuzzing needs these packages: ${missing[*]}" >&2
-		echo "install them with: sudo apt-get install ${missing[*]}" >&2
-		exit 1
-	fi
-}
+. tools/need.sh
 
-if command -v dpkg >/dev/null; then
-	need cmake make clang libclang-rt-14-dev
-fi
+need cmake make clang libclang-rt-14-dev
 
 out=$PWD/build/fuzz
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
@@ -74,18 +55,18 @@ show_findings() {
 # fuzz NAME SECONDS [libFuzzer options]: replays the seeds of target
 # NAME_fuzz, then fuzzes it.
 fuzz() {
-	local target=$1_fuzz seed=$seeds/$1 seconds=$2
+	local target=$1_fuzz start=$seeds/$1 seconds=$2
 	shift 2
 	local log=$out/$target.log corpus=$out/corpus/$target
 	mkdir -p "$corpus" "$out/artifacts/$target"
 	local common=(-timeout=5 -rss_limit_mb=2048 -artifact_prefix="$out/artifacts/$target/" "$@")
 
 	local status=0
-	"$out/fuzz/$target" "${common[@]}" -runs=0 "$seed" >"$log" 2>&1 || status=$?
+	"$out/fuzz/$target" "${common[@]}" -runs=0 "$start" >"$log" 2>&1 || status=$?
 	if [ $status -eq 0 ]; then
 		"$out/fuzz/$target" "${common[@]}" -fork="$jobs" -ignore_crashes=0 \
 			-ignore_timeouts=0 -ignore_ooms=0 -max_total_time="$seconds" \
-			"$corpus" "$seed" >>"$log" 2>&1 || status=$?
+			"$corpus" "$start" >>"$log" 2>&1 || status=$?
 	fi
 	local runs
 	runs=$(grep -oE '^#[0-9]+' "$log" | tail -n 1 | tr -d '#')

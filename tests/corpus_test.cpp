@@ -33,9 +33,12 @@ TEST_F(Corpus, EveryRealDesignConverts)
 		size_t W = Mec[S + 48];
 		// W follows from the console: the sum of the records' counts
 		size_t Lines = 0, Entries = 0;
-		for (size_t At = 0; (At = R.Stdout.find("Weapon #", At)) != std::string::npos; At++) {
+		for (size_t At = 0; (At = R.Stdout.find("Weapon #", At)) != std::string::npos;
+		     At++) {
 			unsigned Loc, Type, Count;
-			ASSERT_EQ(sscanf(R.Stdout.c_str() + At, "Weapon #%*d : %u %u %u", &Loc, &Type, &Count), 3);
+			ASSERT_EQ(sscanf(R.Stdout.c_str() + At, "Weapon #%*d : %u %u %u", &Loc,
+			                 &Type, &Count),
+			          3);
 			Lines++;
 			if (Type != 65535)
 				Entries += Count;

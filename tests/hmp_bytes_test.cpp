@@ -4,9 +4,12 @@
 
 TEST(ByteReaders, ReadIntIsLowByteFirstAndCountsEofAsMinusOne)
 {
-	const struct { const char *Hex; int Want; } Cases[] = {
-		{"34 12", 4660}, {"FF FF", 65535}, {"00 80", 32768},	// never sign-extended
-		{"07", 7 - 256}, {"", -257},				// short and empty input
+	const struct {
+		const char *Hex;
+		int Want;
+	} Cases[] = {
+	        {"34 12", 4660}, {"FF FF", 65535}, {"00 80", 32768}, // never sign-extended
+	        {"07", 7 - 256}, {"", -257},                         // short and empty input
 	};
 	for (const auto &C : Cases) {
 		FILE *In = OpenBytes(FromHex(C.Hex));
@@ -18,14 +21,17 @@ TEST(ByteReaders, ReadIntIsLowByteFirstAndCountsEofAsMinusOne)
 
 TEST(ByteReaders, ReadLongIsSignedLowByteFirst)
 {
-	const struct { const char *Hex; int32_t Want; } Cases[] = {
-		{"78 56 34 12", 0x12345678},
-		{"00 00 00 80", INT32_MIN},
-		{"FF FF FF FF", -1},
-		{"", -16843009},				// 0xFEFEFEFF
-		{"CE 01", (int32_t)0xFEFF01CE},			// two bytes left: low 16 bits kept
-		{"CE 01 02", (int32_t)0xFF0201CE},
-		{"05", (int32_t)0xFEFEFF05},
+	const struct {
+		const char *Hex;
+		int32_t Want;
+	} Cases[] = {
+	        {"78 56 34 12", 0x12345678},
+	        {"00 00 00 80", INT32_MIN},
+	        {"FF FF FF FF", -1},
+	        {"", -16843009},                // 0xFEFEFEFF
+	        {"CE 01", (int32_t)0xFEFF01CE}, // two bytes left: low 16 bits kept
+	        {"CE 01 02", (int32_t)0xFF0201CE},
+	        {"05", (int32_t)0xFEFEFF05},
 	};
 	for (const auto &C : Cases) {
 		FILE *In = OpenBytes(FromHex(C.Hex));
@@ -40,12 +46,12 @@ TEST(ByteReaders, ReadStringLenStoresLenBytesAndFillsThePastWithFF)
 	char Buf[8];
 	memset(Buf, '*', sizeof Buf);
 
-	EXPECT_EQ(readStringLen(Buf, In, 0), 0);	// consumes nothing
+	EXPECT_EQ(readStringLen(Buf, In, 0), 0); // consumes nothing
 	EXPECT_EQ(Buf[0], '\0');
 	EXPECT_EQ(readStringLen(Buf, In, -3), 0);
 	EXPECT_EQ(readStringLen(Buf, In, 2), 2);
 	EXPECT_STREQ(Buf, "AB");
-	EXPECT_EQ(readStringLen(Buf, In, 4), 4);	// "C", then three past the end
+	EXPECT_EQ(readStringLen(Buf, In, 4), 4); // "C", then three past the end
 	EXPECT_EQ(ToHex(ByteVec(Buf, Buf + 5)), "43 FF FF FF 00");
 	fclose(In);
 }
@@ -57,7 +63,7 @@ TEST(ByteReaders, SkipBytesStopsAtTheEndOfTheFile)
 	skipBytes(In, -5);
 	skipBytes(In, 2);
 	EXPECT_EQ(readInt(In), 0x0403);
-	skipBytes(In, 4000000000L);	// nothing is left to pass over
+	skipBytes(In, 4000000000L); // nothing is left to pass over
 	EXPECT_EQ(readInt(In), -257);
 	fclose(In);
 }

@@ -13,10 +13,12 @@ TEST(ConvertHMPWeap, EveryTableRowAndCodesOutsideIt)
 
 TEST(ConvertHMPLoc, EveryTableRowAndCodesOutsideIt)
 {
-	const struct { int Code, Loc; } Rows[] = {
-		{1, 5}, {2, 3}, {3, 7}, {4, 4}, {5, 2}, {6, 6}, {7, 0}, {8, 1},
-		{10, 10}, {13, 9}, {15, 15}, {16, 8},
-		{0, 1}, {9, 1}, {11, 1}, {12, 1}, {14, 1}, {17, 1}, {20, 1}, {65535, 1},
+	const struct {
+		int Code, Loc;
+	} Rows[] = {
+	        {1, 5},  {2, 3},   {3, 7},  {4, 4},   {5, 2},  {6, 6},     {7, 0},
+	        {8, 1},  {10, 10}, {13, 9}, {15, 15}, {16, 8}, {0, 1},     {9, 1},
+	        {11, 1}, {12, 1},  {14, 1}, {17, 1},  {20, 1}, {65535, 1},
 	};
 	for (const auto &R : Rows)
 		EXPECT_EQ(ConvertHMPLoc(R.Code), R.Loc) << "code " << R.Code;
@@ -30,25 +32,60 @@ static std::string Show(Crits C)
 
 TEST(GetWeaponType, EveryRowOfTheFourTables)
 {
-	const struct { int32_t Code; const char *Want; } Rows[] = {
-		// actuators: class 4, size 1, state 1
-		{0x01, "4 0 1 1"}, {0x02, "4 1 1 1"}, {0x03, "4 2 1 1"}, {0x04, "4 3 1 1"},
-		{0x05, "4 4 1 1"}, {0x06, "4 5 1 1"}, {0x07, "4 6 1 1"}, {0x08, "4 7 1 1"},
-		{0x0C, "4 10 1 1"}, {0x0D, "4 12 1 1"}, {0x0E, "4 11 1 1"}, {0x0F, "4 8 1 1"},
-		{0x10, "4 9 1 1"},
-		// equipment: class 3, state 1
-		{0x09, "3 0 1 1"}, {0x0A, "3 0 3 1"}, {0x0B, "3 1 1 1"},
-		// weapons: class 1, state 0
-		{0x35, "1 0 1 0"}, {0x37, "1 1 2 0"}, {0x38, "1 2 1 0"}, {0x39, "1 3 1 0"},
-		{0x3A, "1 4 3 0"}, {0x3E, "1 5 1 0"}, {0x3F, "1 6 4 0"}, {0x40, "1 7 7 0"},
-		{0x41, "1 8 10 0"}, {0x4F, "1 9 1 0"}, {0x60, "1 10 1 0"}, {0x61, "1 11 2 0"},
-		{0x62, "1 12 3 0"}, {0x63, "1 13 5 0"}, {0x67, "1 14 1 0"}, {0x68, "1 15 1 0"},
-		{0x69, "1 16 2 0"},
-		// ammunition: class 2, size 1; 200 is the byte 0xC8
-		{0x1CE, "2 0 1 45"}, {0x1CF, "2 1 1 20"}, {0x1D0, "2 2 1 10"}, {0x1D1, "2 3 1 5"},
-		{0x1DF, "2 4 1 -56"}, {0x1F0, "2 5 1 24"}, {0x1F1, "2 6 1 12"}, {0x1F2, "2 7 1 8"},
-		{0x1F3, "2 8 1 6"}, {0x1F7, "2 9 1 50"}, {0x1F8, "2 10 1 25"}, {0x1F9, "2 11 1 15"},
-		{0x215, "2 13 1 10"},
+	const struct {
+		int32_t Code;
+		const char *Want;
+	} Rows[] = {
+	        // actuators: class 4, size 1, state 1
+	        {0x01, "4 0 1 1"},
+	        {0x02, "4 1 1 1"},
+	        {0x03, "4 2 1 1"},
+	        {0x04, "4 3 1 1"},
+	        {0x05, "4 4 1 1"},
+	        {0x06, "4 5 1 1"},
+	        {0x07, "4 6 1 1"},
+	        {0x08, "4 7 1 1"},
+	        {0x0C, "4 10 1 1"},
+	        {0x0D, "4 12 1 1"},
+	        {0x0E, "4 11 1 1"},
+	        {0x0F, "4 8 1 1"},
+	        {0x10, "4 9 1 1"},
+	        // equipment: class 3, state 1
+	        {0x09, "3 0 1 1"},
+	        {0x0A, "3 0 3 1"},
+	        {0x0B, "3 1 1 1"},
+	        // weapons: class 1, state 0
+	        {0x35, "1 0 1 0"},
+	        {0x37, "1 1 2 0"},
+	        {0x38, "1 2 1 0"},
+	        {0x39, "1 3 1 0"},
+	        {0x3A, "1 4 3 0"},
+	        {0x3E, "1 5 1 0"},
+	        {0x3F, "1 6 4 0"},
+	        {0x40, "1 7 7 0"},
+	        {0x41, "1 8 10 0"},
+	        {0x4F, "1 9 1 0"},
+	        {0x60, "1 10 1 0"},
+	        {0x61, "1 11 2 0"},
+	        {0x62, "1 12 3 0"},
+	        {0x63, "1 13 5 0"},
+	        {0x67, "1 14 1 0"},
+	        {0x68, "1 15 1 0"},
+	        {0x69, "1 16 2 0"},
+	        // ammunition: class 2, size 1; 200 is the byte 0xC8
+	        {0x1CE, "2 0 1 45"},
+	        {0x1CF, "2 1 1 20"},
+	        {0x1D0, "2 2 1 10"},
+	        {0x1D1, "2 3 1 5"},
+	        {0x1DF, "2 4 1 -56"},
+	        {0x1F0, "2 5 1 24"},
+	        {0x1F1, "2 6 1 12"},
+	        {0x1F2, "2 7 1 8"},
+	        {0x1F3, "2 8 1 6"},
+	        {0x1F7, "2 9 1 50"},
+	        {0x1F8, "2 10 1 25"},
+	        {0x1F9, "2 11 1 15"},
+	        {0x215, "2 13 1 10"},
 	};
 	for (const auto &R : Rows)
 		EXPECT_EQ(Show(GetWeaponType(R.Code)), R.Want) << std::hex << "code 0x" << R.Code;
@@ -56,26 +93,29 @@ TEST(GetWeaponType, EveryRowOfTheFourTables)
 
 TEST(GetWeaponType, RearFlagAndHighBits)
 {
-	const struct { int32_t Code; const char *Want; } Rows[] = {
-		{0x10035, "1 0 1 -1"},		// a rear weapon
-		{0x10041, "1 8 10 -1"},
-		{0x10001, "4 0 1 1"},		// the rear flag changes no other class
-		{0x1000A, "3 0 3 1"},
-		{0x101F0, "2 5 1 24"},
-		{0x201F0, "2 5 1 24"},		// ammunition ignores bits 16 to 31
-		{(int32_t)0xFFFF01CE, "2 0 1 45"},
-		{(int32_t)0xFEFF01CE, "2 0 1 45"},	// a code cut two bytes short
-		{0x20035, "0 0 1 0"},		// other classes need bits 17 to 31 clear
-		{0x30035, "0 0 1 0"},
-		{0x20001, "0 0 1 0"},
-		{(int32_t)0x80000009, "0 0 1 0"},
-		{0, "0 0 1 0"},			// empty and unknown codes
-		{0x11, "0 0 1 0"},
-		{0x36, "0 0 1 0"},
-		{0x214, "0 0 1 0"},
-		{0x10000, "0 0 1 0"},
-		{-16843009, "0 0 1 0"},		// a code wholly past the end
-		{-1, "0 0 1 0"},
+	const struct {
+		int32_t Code;
+		const char *Want;
+	} Rows[] = {
+	        {0x10035, "1 0 1 -1"}, // a rear weapon
+	        {0x10041, "1 8 10 -1"},
+	        {0x10001, "4 0 1 1"}, // the rear flag changes no other class
+	        {0x1000A, "3 0 3 1"},
+	        {0x101F0, "2 5 1 24"},
+	        {0x201F0, "2 5 1 24"}, // ammunition ignores bits 16 to 31
+	        {(int32_t)0xFFFF01CE, "2 0 1 45"},
+	        {(int32_t)0xFEFF01CE, "2 0 1 45"}, // a code cut two bytes short
+	        {0x20035, "0 0 1 0"},              // other classes need bits 17 to 31 clear
+	        {0x30035, "0 0 1 0"},
+	        {0x20001, "0 0 1 0"},
+	        {(int32_t)0x80000009, "0 0 1 0"},
+	        {0, "0 0 1 0"}, // empty and unknown codes
+	        {0x11, "0 0 1 0"},
+	        {0x36, "0 0 1 0"},
+	        {0x214, "0 0 1 0"},
+	        {0x10000, "0 0 1 0"},
+	        {-16843009, "0 0 1 0"}, // a code wholly past the end
+	        {-1, "0 0 1 0"},
 	};
 	for (const auto &R : Rows)
 		EXPECT_EQ(Show(GetWeaponType(R.Code)), R.Want) << std::hex << "code 0x" << R.Code;

@@ -68,10 +68,11 @@ TEST(CritReading, EmptyTableReads384BytesAndStoresNothing)
 
 TEST(CritReading, BlocksFillRowsInHmpOrderAndPackWithoutGaps)
 {
-	EXPECT_EQ(ReadCrits(Codes(Table({{1, {1, 2, 0, 3, 4}}, {8, {0, 0, 0x35}},
-					  {4, {0x10035, 0x1DF, 11}}}))), 384);
-	EXPECT_EQ(Row(5), "4: 4/0/1/1 4/1/1/1 4/2/1/1 4/3/1/1");	// first block
-	EXPECT_EQ(Row(1), "1: 1/0/1/0");				// eighth block
+	EXPECT_EQ(ReadCrits(Codes(Table(
+	                  {{1, {1, 2, 0, 3, 4}}, {8, {0, 0, 0x35}}, {4, {0x10035, 0x1DF, 11}}}))),
+	          384);
+	EXPECT_EQ(Row(5), "4: 4/0/1/1 4/1/1/1 4/2/1/1 4/3/1/1"); // first block
+	EXPECT_EQ(Row(1), "1: 1/0/1/0");                         // eighth block
 	EXPECT_EQ(Row(4), "3: 1/0/1/-1 2/4/1/-56 3/1/1/1");
 	for (int r : {0, 2, 3, 6, 7})
 		EXPECT_EQ(Row(r), "0:");
@@ -81,8 +82,9 @@ TEST(CritReading, BlocksFillRowsInHmpOrderAndPackWithoutGaps)
 TEST(CritReading, ContinuationCodesAreDroppedUnseen)
 {
 	// equipment of size 3 in the tenth slot; codes 10, 1, 1 store no actuator
-	EXPECT_EQ(ReadCrits(Codes(Table({{1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 1, 1}},
-					  {2, {10, 1, 1, 4}}}))), 384);
+	EXPECT_EQ(ReadCrits(Codes(
+	                  Table({{1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 1, 1}}, {2, {10, 1, 1, 4}}}))),
+	          384);
 	EXPECT_EQ(Row(5), "1: 3/0/3/1");
 	EXPECT_EQ(Row(3), "2: 3/0/3/1 4/3/1/1");
 }
@@ -91,33 +93,45 @@ TEST(CritReading, ItemsRunningPastTheTwelfthCodeLengthenTheBlock)
 {
 	const struct {
 		const char *What;
-		std::vector<int32_t> First;	// the first block, as laid out
-		long Read;			// codes the whole table takes
+		std::vector<int32_t> First; // the first block, as laid out
+		long Read;                  // codes the whole table takes
 		const char *Row5;
 	} Cases[] = {
-		{"size 10 at the start", {65, 9, 9, 9, 9, 9, 9, 9, 9, 9, 3, 4}, 96, "3: 1/8/10/0 4/2/1/1 4/3/1/1"},
-		{"size 10 at the fifth code", {1, 2, 3, 4, 65}, 98, "5: 4/0/1/1 4/1/1/1 4/2/1/1 4/3/1/1 1/8/10/0"},
-		{"size 10 at the twelfth code", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 65}, 105, "2: 4/0/1/1 1/8/10/0"},
-		{"twelve single items", {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13}, 96,
-		 "12: 4/0/1/1 4/1/1/1 4/2/1/1 4/3/1/1 4/4/1/1 4/5/1/1 4/6/1/1 4/7/1/1 3/0/1/1 3/1/1/1 4/10/1/1 4/12/1/1"},
+	        {"size 10 at the start",
+	         {65, 9, 9, 9, 9, 9, 9, 9, 9, 9, 3, 4},
+	         96,
+	         "3: 1/8/10/0 4/2/1/1 4/3/1/1"},
+	        {"size 10 at the fifth code",
+	         {1, 2, 3, 4, 65},
+	         98,
+	         "5: 4/0/1/1 4/1/1/1 4/2/1/1 4/3/1/1 1/8/10/0"},
+	        {"size 10 at the twelfth code",
+	         {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 65},
+	         105,
+	         "2: 4/0/1/1 1/8/10/0"},
+	        {"twelve single items",
+	         {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13},
+	         96,
+	         "12: 4/0/1/1 4/1/1/1 4/2/1/1 4/3/1/1 4/4/1/1 4/5/1/1 4/6/1/1 4/7/1/1 3/0/1/1 "
+	         "3/1/1/1 4/10/1/1 4/12/1/1"},
 	};
 	for (const auto &C : Cases) {
 		std::vector<int32_t> All = Table({{1, C.First}});
 		// the second block's own codes: the overrun decides where it starts
 		for (int k = 0; k < 12; k++)
 			All[12 + k] = 0x1CE + k % 4;
-		All.resize(96 + 12);	// the reading may run past the table
+		All.resize(96 + 12); // the reading may run past the table
 		EXPECT_EQ(ReadCrits(Codes(All)), 4 * C.Read) << C.What;
 		EXPECT_EQ(Row(5), C.Row5) << C.What;
-		long Shift = C.Read - 96;	// codes of the second block passed over
+		long Shift = C.Read - 96; // codes of the second block passed over
 		EXPECT_EQ(Mech.CritSlot[3], 12 - Shift) << C.What;
 	}
 }
 
 TEST(CritReading, TableCutShort)
 {
-	std::vector<int32_t> All = Table({{1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13}},
-					  {2, {1, 2, 3, 4, 5, 6, 7, 8}}});
+	std::vector<int32_t> All = Table(
+	        {{1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13}}, {2, {1, 2, 3, 4, 5, 6, 7, 8}}});
 	ByteVec Data = Codes(All);
 
 	// after 20 codes every later code reads as an empty slot

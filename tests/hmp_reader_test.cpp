@@ -7,8 +7,8 @@
 namespace {
 
 struct Read {
-	std::string Console;	// the weapon lines
-	long Offset;		// where the slot table would start
+	std::string Console; // the weapon lines
+	long Offset;         // where the slot table would start
 };
 
 // Reads Data with a fresh record and reports the console and the position.
@@ -41,7 +41,7 @@ HmpDesign Sample()
 	D.Model = "B-1";
 	D.Year = 3025;
 	D.Level = 2;
-	D.TechBase = 7;			// dropped: the tech base is Level
+	D.TechBase = 7; // dropped: the tech base is Level
 	D.Legs = 4;
 	D.ISType = 1;
 	D.EngineType = 2;
@@ -64,7 +64,7 @@ HmpDesign Sample()
 TEST(HeaderReading, FillsTheRecordFromItsFields)
 {
 	HmpDesign D = Sample();
-	D.NameLenHigh = 1;		// the second length byte is ignored
+	D.NameLenHigh = 1; // the second length byte is ignored
 	Read R = ReadDesign(Bytes(D));
 
 	EXPECT_EQ(R.Console, "");
@@ -91,12 +91,17 @@ TEST(HeaderReading, FillsTheRecordFromItsFields)
 
 TEST(HeaderReading, SignedTonnageAndTheBF2Skip)
 {
-	const struct { int8_t Tonnage; int8_t BF2Length; size_t Block; int WantTons; } Cases[] = {
-		{80, 2, 0, 80},
-		{(int8_t)0xC8, 16, 14, -56},
-		{0, (int8_t)0x90, 0, 0},	// -112 skips nothing
-		{5, 1, 0, 5},
-		{5, 127, 125, 5},
+	const struct {
+		int8_t Tonnage;
+		int8_t BF2Length;
+		size_t Block;
+		int WantTons;
+	} Cases[] = {
+	        {80, 2, 0, 80},
+	        {(int8_t)0xC8, 16, 14, -56},
+	        {0, (int8_t)0x90, 0, 0}, // -112 skips nothing
+	        {5, 1, 0, 5},
+	        {5, 127, 125, 5},
 	};
 	for (const auto &C : Cases) {
 		HmpDesign D = Sample();
@@ -114,7 +119,7 @@ TEST(HeaderReading, LongTextsKeep39CharactersAndAreReadPast)
 {
 	HmpDesign D = Sample();
 	D.Name = std::string(39, 'N');
-	D.Model = std::string(200, 'M') ;
+	D.Model = std::string(200, 'M');
 	D.Weapons = {{1, 57, 4, 0, 0, std::string(40, 'W') + "tail"}};
 	Read R = ReadDesign(Bytes(D));
 
@@ -129,16 +134,15 @@ TEST(WeaponReading, RecordsExpandIntoEntriesAndEachPrintsALine)
 {
 	HmpDesign D = Sample();
 	D.Weapons = {
-		{2, 57, 4, 0, 0, "Medium Laser"},
-		{0, 99, 1, 7, 8, "Nothing"},
-		{1, 105, 15, 65535, 3, "Rear Gun"},
+	        {2, 57, 4, 0, 0, "Medium Laser"},
+	        {0, 99, 1, 7, 8, "Nothing"},
+	        {1, 105, 15, 65535, 3, "Rear Gun"},
 	};
 	Read R = ReadDesign(Bytes(D));
 
-	EXPECT_EQ(R.Console,
-		  "Weapon #0 : 4 3 2 Ammo:0 0 Medium Laser\n"
-		  "Weapon #1 : 5 13 0 Ammo:7 8 Nothing\n"
-		  "Weapon #2 : 15 16 1 Ammo:65535 3 Rear Gun\n");
+	EXPECT_EQ(R.Console, "Weapon #0 : 4 3 2 Ammo:0 0 Medium Laser\n"
+	                     "Weapon #1 : 5 13 0 Ammo:7 8 Nothing\n"
+	                     "Weapon #2 : 15 16 1 Ammo:65535 3 Rear Gun\n");
 	ASSERT_EQ(Mech.NumWeap, 3);
 	const int Want[3][2] = {{3, 4}, {3, 4}, {16, 15}};
 	for (int k = 0; k < 3; k++) {
@@ -155,9 +159,8 @@ TEST(WeaponReading, UnknownCodesAddNoEntriesAndPrintType65535)
 	D.Weapons = {{3, 54, 9, 0, 0, "Odd"}, {1, 53, 7, 0, 0, "Small Laser"}};
 	Read R = ReadDesign(Bytes(D));
 
-	EXPECT_EQ(R.Console,
-		  "Weapon #0 : 1 65535 3 Ammo:0 0 Odd\n"
-		  "Weapon #1 : 0 0 1 Ammo:0 0 Small Laser\n");
+	EXPECT_EQ(R.Console, "Weapon #0 : 1 65535 3 Ammo:0 0 Odd\n"
+	                     "Weapon #1 : 0 0 1 Ammo:0 0 Small Laser\n");
 	ASSERT_EQ(Mech.NumWeap, 1);
 	EXPECT_EQ(Mech.Weapon[0].Type, 0);
 	EXPECT_EQ(Mech.Weapon[0].Loc, 0);
@@ -173,10 +176,9 @@ TEST(WeaponReading, EntriesPastTheFortiethAreDropped)
 	EXPECT_EQ(Mech.Weapon[29].Type, 3);
 	EXPECT_EQ(Mech.Weapon[30].Type, 0);
 	EXPECT_EQ(Mech.Weapon[39].Loc, 0);
-	EXPECT_EQ(R.Console,
-		  "Weapon #0 : 4 3 30 Ammo:0 0 A\n"
-		  "Weapon #1 : 0 0 30 Ammo:0 0 B\n"
-		  "Weapon #2 : 5 13 1 Ammo:0 0 C\n");
+	EXPECT_EQ(R.Console, "Weapon #0 : 4 3 30 Ammo:0 0 A\n"
+	                     "Weapon #1 : 0 0 30 Ammo:0 0 B\n"
+	                     "Weapon #2 : 5 13 1 Ammo:0 0 C\n");
 	EXPECT_EQ(R.Offset, (long)HeaderSize(D));
 }
 
@@ -187,9 +189,9 @@ TEST(HeaderReading, FileCutShort)
 	HmpDesign D = Sample();
 	D.Weapons = {{1, 57, 4, 0, 0, "Laser"}};
 	ByteVec Full = Bytes(D);
-	size_t Count = HeaderSize(D) - 12 - 5 - 2;	// offset of the weapon count
+	size_t Count = HeaderSize(D) - 12 - 5 - 2; // offset of the weapon count
 
-	{	// nothing after the lead bytes: lengths read as 255, values as -257
+	{ // nothing after the lead bytes: lengths read as 255, values as -257
 		Read R = ReadDesign(ByteVec(Full.begin(), Full.begin() + 5));
 		EXPECT_EQ(R.Console, "");
 		EXPECT_EQ(Mech.Tons, -1);
@@ -200,13 +202,13 @@ TEST(HeaderReading, FileCutShort)
 		EXPECT_EQ(Mech.Armour[5], -257);
 		EXPECT_EQ(Mech.NumWeap, 0);
 	}
-	{	// inside the weapon count: one byte b left reads b - 256
+	{ // inside the weapon count: one byte b left reads b - 256
 		Read R = ReadDesign(ByteVec(Full.begin(), Full.begin() + (long)Count + 1));
 		EXPECT_EQ(R.Console, "");
 		EXPECT_EQ(Mech.MyomerType, 6);
 		EXPECT_EQ(Mech.NumWeap, 0);
 	}
-	{	// inside the weapon name: the rest of it reads as 0xFF
+	{ // inside the weapon name: the rest of it reads as 0xFF
 		Read R = ReadDesign(ByteVec(Full.begin(), Full.begin() + (long)Count + 2 + 12 + 2));
 		EXPECT_EQ(R.Console, "Weapon #0 : 4 3 1 Ammo:0 0 La\xFF\xFF\xFF\n");
 		EXPECT_EQ(Mech.NumWeap, 1);
@@ -225,8 +227,8 @@ TEST(WeaponReading, HugeCountPastTheEndOfTheFile)
 	std::string Want;
 	for (int i = 0; i < 65535; i++)
 		Want += "Weapon #" + std::to_string(i) + " : 1 65535 65279 Ammo:65279 65279 " +
-			std::string(39, '\xFF') + "\n";
-	EXPECT_TRUE(R.Console == Want) << "console differs; first line: "
-				      << R.Console.substr(0, R.Console.find('\n'));
+		        std::string(39, '\xFF') + "\n";
+	EXPECT_TRUE(R.Console == Want)
+	        << "console differs; first line: " << R.Console.substr(0, R.Console.find('\n'));
 	EXPECT_EQ(Mech.NumWeap, 0);
 }

@@ -39,13 +39,14 @@ TEST_F(Hostile, EveryPrefixOfTheExampleConverts)
 	Head.Weapons.clear();
 	Head.Slots.clear();
 	Head.Trailer.clear();
-	size_t CountEnd = Bytes(Head).size();	// the first byte after the count field
+	size_t CountEnd = Bytes(Head).size(); // the first byte after the count field
 
 	for (size_t Len = 0; Len <= Whole.size(); Len++) {
 		ByteVec Prefix(Whole.begin(), Whole.begin() + (long)Len);
 		std::string Report;
 		ASSERT_EQ(ConvertAndCheck(Prefix, Report), "") << "the first " << Len << " bytes";
-		ASSERT_EQ(Lines(Report), Len >= CountEnd ? 4u : 0u) << "the first " << Len << " bytes";
+		ASSERT_EQ(Lines(Report), Len >= CountEnd ? 4u : 0u)
+		        << "the first " << Len << " bytes";
 	}
 }
 

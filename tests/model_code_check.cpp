@@ -12,16 +12,15 @@ int main()
 {
 	struct Case {
 		std::string Code;
-		int Want;	// 1: refused
+		int Want; // 1: refused
 	};
 	Case Cases[] = {
-		{"a/b", 1}, {"a\\b", 1}, {"c:d", 1},
-		{"CON", 1}, {"con", 1}, {"Prn", 1}, {"aUx", 1}, {"NUL", 1},
-		{"CON.mec", 1}, {"nul.a.b", 1}, {"NUL ", 1}, {"aux  .x", 1},
-		{"", 0}, {"B-1", 0}, {"CO", 0}, {"CONX", 0}, {"NULL", 0}, {"xCON", 0},
-		{" CON", 0}, {"C.ON", 0}, {".CON", 0}, {"AUX_", 0}, {"COM", 0},
-		{"LPT", 0}, {"COM0", 0}, {"LPT0", 0}, {"COM10", 0}, {"LPT1x", 0},
-		{"COMA", 0},
+	        {"a/b", 1},  {"a\\b", 1},    {"c:d", 1},   {"CON", 1},     {"con", 1},
+	        {"Prn", 1},  {"aUx", 1},     {"NUL", 1},   {"CON.mec", 1}, {"nul.a.b", 1},
+	        {"NUL ", 1}, {"aux  .x", 1}, {"", 0},      {"B-1", 0},     {"CO", 0},
+	        {"CONX", 0}, {"NULL", 0},    {"xCON", 0},  {" CON", 0},    {"C.ON", 0},
+	        {".CON", 0}, {"AUX_", 0},    {"COM", 0},   {"LPT", 0},     {"COM0", 0},
+	        {"LPT0", 0}, {"COM10", 0},   {"LPT1x", 0}, {"COMA", 0},
 	};
 	int Wrong = 0;
 	auto Check = [&Wrong](const std::string &Code, int Want) {

@@ -30,14 +30,18 @@ TEST_F(Run, MessagesAndStatusesOfTheTwoFailures)
 	WriteFile("Real.hmp", Bytes(SampleDesign("B-1")));
 	WriteFile("Y.hmp", Bytes(SampleDesign("B-1")));
 	mkdir("Dir.hmp", 0755);
-	const struct { Names Args; int Status; const char *Stdout; } Cases[] = {
-		{{}, 1, "Usage: MechName\n"},
-		{{"Real", "Real"}, 1, "Usage: MechName\n"},
-		{{"Missing"}, 2, "Invalid Mech Name\n"},
-		{{"Real.hmp"}, 2, "Invalid Mech Name\n"},	// looks for Real.hmp.hmp
-		{{"Dir"}, 2, "Invalid Mech Name\n"},		// a directory is no design
-		{{""}, 2, "Invalid Mech Name\n"},
-		{{std::string(5000, 'y')}, 2, "Invalid Mech Name\n"},
+	const struct {
+		Names Args;
+		int Status;
+		const char *Stdout;
+	} Cases[] = {
+	        {{}, 1, "Usage: MechName\n"},
+	        {{"Real", "Real"}, 1, "Usage: MechName\n"},
+	        {{"Missing"}, 2, "Invalid Mech Name\n"},
+	        {{"Real.hmp"}, 2, "Invalid Mech Name\n"}, // looks for Real.hmp.hmp
+	        {{"Dir"}, 2, "Invalid Mech Name\n"},      // a directory is no design
+	        {{""}, 2, "Invalid Mech Name\n"},
+	        {{std::string(5000, 'y')}, 2, "Invalid Mech Name\n"},
 	};
 	for (const auto &C : Cases) {
 		RunResult R = RunMecforge(C.Args);
@@ -52,11 +56,11 @@ TEST_F(Run, MessagesAndStatusesOfTheTwoFailures)
 TEST_F(Run, ConvertsUnderTheModelCodeFromTheFile)
 {
 	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
-	WriteFile("B-1.mec", ByteVec(1000, 0xEE));	// replaced, not overwritten in part
+	WriteFile("B-1.mec", ByteVec(1000, 0xEE)); // replaced, not overwritten in part
 
 	RunResult R = RunMecforge({"A"});
 	EXPECT_EQ(R.Status, 0);
-	EXPECT_EQ(R.Stdout, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n");	// no clear sequence
+	EXPECT_EQ(R.Stdout, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n"); // no clear sequence
 	EXPECT_EQ(R.Stderr, "");
 	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
 	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
@@ -73,11 +77,11 @@ TEST_F(Run, ArgumentIsUsedAsItStands)
 
 	EXPECT_EQ(RunMecforge({"X.hmp"}).Status, 0);
 	EXPECT_TRUE(SameBytes(ReadFile("Double.mec"), SampleMec("Double")));
-	EXPECT_EQ(RunMecforge({"sub/In"}).Status, 0);	// the .mec goes into the current folder
+	EXPECT_EQ(RunMecforge({"sub/In"}).Status, 0); // the .mec goes into the current folder
 	EXPECT_TRUE(FileExists("Sub.mec"));
 	RunResult R = RunMecforge({std::string(250, 'L')});
 	EXPECT_EQ(R.Status, 0);
-	EXPECT_EQ(R.Stdout, "");			// no weapon records, no lines
+	EXPECT_EQ(R.Stdout, ""); // no weapon records, no lines
 	EXPECT_EQ(ReadFile("None.mec").size(), 74 + 6 + 4 + 16u);
 }
 
@@ -104,7 +108,8 @@ TEST_F(Run, ClearsTheScreenOnlyOnATerminal)
 		waitpid(Child, &Raw, 0);
 		close(Master);
 		std::string Line = "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\r\n";
-		EXPECT_EQ(Screen, strcmp(Term, "xterm") == 0 ? "\033[H\033[2J" + Line : Line) << Term;
+		EXPECT_EQ(Screen, strcmp(Term, "xterm") == 0 ? "\033[H\033[2J" + Line : Line)
+		        << Term;
 		EXPECT_EQ(WEXITSTATUS(Raw), 0);
 	}
 }
@@ -116,7 +121,7 @@ TEST_F(Run, RefusedModelCodeEndsWithStatus3AndCreatesNothing)
 		RunResult R = RunMecforge({"A"});
 		EXPECT_EQ(R.Status, 3) << Code;
 		EXPECT_EQ(R.Stdout, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\nCannot write " +
-					    std::string(Code) + ".mec\n");
+		                            std::string(Code) + ".mec\n");
 		EXPECT_EQ(ListDir(), Names{"A.hmp"});
 	}
 	EXPECT_FALSE(FileExists("../up.mec"));
@@ -130,7 +135,8 @@ TEST_F(Run, WindowsDeviceNamesAreOrdinaryFiles)
 		WriteFile("A.hmp", Bytes(SampleDesign(Code)));
 		RunResult R = RunMecforge({"A"});
 		EXPECT_EQ(R.Status, 0) << Code;
-		EXPECT_TRUE(SameBytes(ReadFile(std::string(Code) + ".mec"), SampleMec(Code))) << Code;
+		EXPECT_TRUE(SameBytes(ReadFile(std::string(Code) + ".mec"), SampleMec(Code)))
+		        << Code;
 		remove((std::string(Code) + ".mec").c_str());
 	}
 }
@@ -143,15 +149,19 @@ TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 		const char *What;
 		std::function<void()> Prepare, Setup;
 	} Cases[] = {
-		{"file size limit",
-		 [] {},
-		 [] {
-			 signal(SIGXFSZ, SIG_IGN);
-			 rlimit Limit{80, 80};	// room for the report, not the .mec
-			 setrlimit(RLIMIT_FSIZE, &Limit);
-		 }},
-		{"folder not writable", [&] { chmod(Dir.c_str(), 0555); }, AsNobody},
-		{"read-only file", [&] { chmod(Dir.c_str(), 0777); chmod("B-1.mec", 0444); }, AsNobody},
+	        {"file size limit", [] {},
+	         [] {
+		         signal(SIGXFSZ, SIG_IGN);
+		         rlimit Limit{80, 80}; // room for the report, not the .mec
+		         setrlimit(RLIMIT_FSIZE, &Limit);
+	         }},
+	        {"folder not writable", [&] { chmod(Dir.c_str(), 0555); }, AsNobody},
+	        {"read-only file",
+	         [&] {
+		         chmod(Dir.c_str(), 0777);
+		         chmod("B-1.mec", 0444);
+	         },
+	         AsNobody},
 	};
 	for (const auto &C : Cases) {
 		chmod(Dir.c_str(), 0755);
@@ -160,8 +170,9 @@ TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 		RunResult R = RunMecforge({"A"}, C.Setup);
 		chmod(Dir.c_str(), 0755);
 		EXPECT_EQ(R.Status, 3) << C.What;
-		EXPECT_EQ(R.Stdout, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\nCannot write B-1.mec\n")
-			<< C.What;
+		EXPECT_EQ(R.Stdout,
+		          "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\nCannot write B-1.mec\n")
+		        << C.What;
 		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), Old)) << C.What;
 		EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"})) << C.What;
 		chmod("B-1.mec", 0644);
@@ -178,10 +189,15 @@ TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 TEST_F(Run, UnreadableDesignIsNoDesign)
 {
 	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
-	chmod(Dir.c_str(), 0777);	// the folder itself is open to the child
-	const struct { mode_t Mode; int Status; const char *Stdout; } Cases[] = {
-		{0644, 0, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n"},	// the same child can read it
-		{0000, 2, "Invalid Mech Name\n"},
+	chmod(Dir.c_str(), 0777); // the folder itself is open to the child
+	const struct {
+		mode_t Mode;
+		int Status;
+		const char *Stdout;
+	} Cases[] = {
+	        {0644, 0,
+	         "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n"}, // the same child can read it
+	        {0000, 2, "Invalid Mech Name\n"},
 	};
 	for (const auto &C : Cases) {
 		remove("B-1.mec");
@@ -252,8 +268,9 @@ TEST_F(Run, FullDeviceLeavesTheOldFileAndNoPartialOne)
 				_exit(126);
 		});
 		EXPECT_EQ(R.Status, 3) << HasOld;
-		EXPECT_EQ(R.Stdout, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\nCannot write B-1.mec\n")
-			<< HasOld;
+		EXPECT_EQ(R.Stdout,
+		          "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\nCannot write B-1.mec\n")
+		        << HasOld;
 		EXPECT_EQ(R.Stderr, "") << HasOld;
 		if (HasOld) {
 			EXPECT_TRUE(SameBytes(ReadFile("full/B-1.mec"), Old));

@@ -79,13 +79,13 @@ std::string CaptureStdout(const std::function<void()> &Body)
 	size_t From = At < 8 ? 0 : At - 8;
 	auto Window = [&](const ByteVec &V) {
 		ByteVec Part(V.begin() + (long)std::min(From, V.size()),
-			     V.begin() + (long)std::min(At + 8, V.size()));
+		             V.begin() + (long)std::min(At + 8, V.size()));
 		return ToHex(Part);
 	};
 	return ::testing::AssertionFailure()
-	       << "first difference at offset " << At << " (sizes " << Actual.size()
-	       << " and " << Expected.size() << ")\n  actual   from " << From << ": "
-	       << Window(Actual) << "\n  expected from " << From << ": " << Window(Expected);
+	       << "first difference at offset " << At << " (sizes " << Actual.size() << " and "
+	       << Expected.size() << ")\n  actual   from " << From << ": " << Window(Actual)
+	       << "\n  expected from " << From << ": " << Window(Expected);
 }
 
 void WriteFile(const std::string &Name, const ByteVec &Data)
@@ -164,8 +164,7 @@ static const std::string &RunnableMecforge()
 	return Path;
 }
 
-RunResult RunMecforge(const std::vector<std::string> &Args,
-		      const std::function<void()> &Setup)
+RunResult RunMecforge(const std::vector<std::string> &Args, const std::function<void()> &Setup)
 {
 	const char *Program = RunnableMecforge().c_str();
 	FILE *Out = tmpfile();
@@ -187,8 +186,7 @@ RunResult RunMecforge(const std::vector<std::string> &Args,
 	}
 	int Raw = 0;
 	waitpid(Child, &Raw, 0);
-	RunResult R{WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, Slurp(fileno(Out)),
-		    Slurp(fileno(Err))};
+	RunResult R{WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, Slurp(fileno(Out)), Slurp(fileno(Err))};
 	fclose(Out);
 	fclose(Err);
 	return R;
@@ -228,25 +226,24 @@ HmpDesign SampleDesign(const std::string &Code)
 	D.Walk = 4;
 	D.HS = 10;
 	D.Weapons = {{1, 57, 4, 0, 0, "Medium Laser"}};
-	SetSlots(D, 4, {1, 2, 3, 4});	// right arm with a hand
+	SetSlots(D, 4, {1, 2, 3, 4}); // right arm with a hand
 	return D;
 }
 
 ByteVec SampleMec(const std::string &Code)
 {
 	ByteVec Out = FromHex("00 00 5A 45 4C 30 2E 31 61 00 31 39 41"
-			      "53 61 6D 70 6C 65 00");	// "Sample"
+	                      "53 61 6D 70 6C 65 00"); // "Sample"
 	Out.insert(Out.end(), Code.begin(), Code.end());
-	ByteVec Rest = FromHex(
-		"00"
-		"00 32 04 00 0A 02 04"		// left arm 2, right arm 4 from the hand
-		"00 00 00 00 00 00 00 00 00 00 00"
-		"03 10 0C 0C 08 08 0C 0C 7F"
-		"00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 7F"
-		"01 03 04 7F"			// one weapon: type 3 at location 4
-		"00 00 00 00"			// locations 0 to 3
-		"04 04 00 01 01 04 01 01 01 04 02 01 01 04 03 01 01"	// the right arm
-		"00 00 00 7F");
+	ByteVec Rest = FromHex("00"
+	                       "00 32 04 00 0A 02 04" // left arm 2, right arm 4 from the hand
+	                       "00 00 00 00 00 00 00 00 00 00 00"
+	                       "03 10 0C 0C 08 08 0C 0C 7F"
+	                       "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 7F"
+	                       "01 03 04 7F" // one weapon: type 3 at location 4
+	                       "00 00 00 00" // locations 0 to 3
+	                       "04 04 00 01 01 04 01 01 01 04 02 01 01 04 03 01 01" // the right arm
+	                       "00 00 00 7F");
 	Out.insert(Out.end(), Rest.begin(), Rest.end());
 	return Out;
 }

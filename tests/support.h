@@ -33,7 +33,7 @@ bool FileExists(const std::string &Name);
 std::vector<std::string> ListDir(const std::string &Dir = ".");
 
 struct RunResult {
-	int Status;		// exit status, or -1 when the process did not exit
+	int Status; // exit status, or -1 when the process did not exit
 	std::string Stdout;
 	std::string Stderr;
 };
@@ -42,17 +42,17 @@ struct RunResult {
 // folder, standard output and error each captured in a file. Setup, when
 // given, runs in the child before exec.
 RunResult RunMecforge(const std::vector<std::string> &Args,
-		      const std::function<void()> &Setup = nullptr);
+                      const std::function<void()> &Setup = nullptr);
 
 // Each test starts with Mech zeroed, inside a new empty folder, which is
 // removed afterwards unless the test failed.
 class InTempDir : public ::testing::Test {
-protected:
+      protected:
 	void SetUp() override;
 	void TearDown() override;
 	std::string Dir;
 
-private:
+      private:
 	std::string Home;
 };
 

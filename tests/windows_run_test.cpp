@@ -30,7 +30,7 @@ Names WindowsCommand()
 }
 
 class Windows : public InTempDir {
-protected:
+      protected:
 	void SetUp() override
 	{
 		InTempDir::SetUp();
@@ -90,7 +90,10 @@ std::string Crlf(const std::string &Text)
 	return Out;
 }
 
-std::string Line(const std::string &Text) { return Crlf(Text + "\n"); }
+std::string Line(const std::string &Text)
+{
+	return Crlf(Text + "\n");
+}
 
 // Runs the Windows build with Args on a terminal, where Wine gives it a
 // console and draws that console with escape sequences; returns the exit
@@ -128,14 +131,18 @@ TEST_F(Windows, MessagesAndStatusesOfTheTwoFailures)
 {
 	WriteFile("Real.hmp", Bytes(SampleDesign("B-1")));
 	mkdir("Dir.hmp", 0755);
-	const struct { Names Args; int Status; const char *Stdout; } Cases[] = {
-		{{}, 1, "Usage: MechName\r\n"},
-		{{"Real", "Real"}, 1, "Usage: MechName\r\n"},
-		{{"Missing"}, 2, "Invalid Mech Name\r\n"},
-		{{"Real.hmp"}, 2, "Invalid Mech Name\r\n"},	// looks for Real.hmp.hmp
-		{{"Dir"}, 2, "Invalid Mech Name\r\n"},		// a folder is no design
-		{{""}, 2, "Invalid Mech Name\r\n"},
-		{{std::string(5000, 'y')}, 2, "Invalid Mech Name\r\n"},
+	const struct {
+		Names Args;
+		int Status;
+		const char *Stdout;
+	} Cases[] = {
+	        {{}, 1, "Usage: MechName\r\n"},
+	        {{"Real", "Real"}, 1, "Usage: MechName\r\n"},
+	        {{"Missing"}, 2, "Invalid Mech Name\r\n"},
+	        {{"Real.hmp"}, 2, "Invalid Mech Name\r\n"}, // looks for Real.hmp.hmp
+	        {{"Dir"}, 2, "Invalid Mech Name\r\n"},      // a folder is no design
+	        {{""}, 2, "Invalid Mech Name\r\n"},
+	        {{std::string(5000, 'y')}, 2, "Invalid Mech Name\r\n"},
 	};
 	for (const auto &C : Cases) {
 		RunResult R = RunIn(".", Command, C.Args);
@@ -171,21 +178,21 @@ TEST_F(Windows, ArgumentIsUsedAsItStands)
 
 	EXPECT_EQ(RunIn(".", Command, {"X.hmp"}).Status, 0);
 	EXPECT_TRUE(SameBytes(ReadFile("Double.mec"), SampleMec("Double")));
-	for (const char *Path : {"sub/In", "sub\\In"}) {	// either separator on Windows
+	for (const char *Path : {"sub/In", "sub\\In"}) { // either separator on Windows
 		EXPECT_EQ(RunIn(".", Command, {Path}).Status, 0) << Path;
 		EXPECT_TRUE(SameBytes(ReadFile("Sub.mec"), SampleMec("Sub"))) << Path;
 		remove("Sub.mec");
 	}
 	RunResult R = RunIn(".", Command, {"E"});
 	EXPECT_EQ(R.Status, 0);
-	EXPECT_EQ(R.Stdout, "");	// no weapon records, no lines
+	EXPECT_EQ(R.Stdout, ""); // no weapon records, no lines
 	EXPECT_EQ(ReadFile("None.mec").size(), 74 + 6 + 4 + 16u);
 }
 
 TEST_F(Windows, RefusedModelCodesEndWithStatus3AndCreateNothing)
 {
-	for (const char *Code : {"../up", "a\\b", "c:d", "/tmp/x", "CON", "con", "Nul.x",
-				 "aux.mec", "PRN", "com1", "COM9", "LPT1", "lpt9.a.b", "NUL ", "CON  .x"}) {
+	for (const char *Code : {"../up", "a\\b", "c:d", "/tmp/x", "CON", "con", "Nul.x", "aux.mec",
+	                         "PRN", "com1", "COM9", "LPT1", "lpt9.a.b", "NUL ", "CON  .x"}) {
 		WriteFile("A.hmp", Bytes(SampleDesign(Code)));
 		RunResult R = RunIn(".", Command, {"A"});
 		EXPECT_EQ(R.Status, 3) << Code << "\n" << R.Stderr;
@@ -200,7 +207,7 @@ TEST_F(Windows, FailedWritesLeaveTheOldFileAndNoPartialOne)
 	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
 	ByteVec Old(60, 0x55);
 	WriteFile("B-1.mec", Old);
-	chmod("B-1.mec", 0444);		// Wine shows it as a read-only file
+	chmod("B-1.mec", 0444); // Wine shows it as a read-only file
 
 	RunResult R = RunIn(".", Command, {"A"});
 	EXPECT_EQ(R.Status, 3) << R.Stderr;
@@ -224,16 +231,22 @@ TEST_F(Windows, FailedWritesLeaveTheOldFileAndNoPartialOne)
 TEST_F(Windows, ClearsTheConsoleBeforeTheReport)
 {
 	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
-	const struct { const char *Arg; int Status; char First; bool Cleared; } Cases[] = {
-		{"A", 0, 'W', true},		// "Weapon #0 ..."
-		{"Missing", 2, 'I', false},	// "Invalid Mech Name"
+	const struct {
+		const char *Arg;
+		int Status;
+		char First;
+		bool Cleared;
+	} Cases[] = {
+	        {"A", 0, 'W', true},        // "Weapon #0 ..."
+	        {"Missing", 2, 'I', false}, // "Invalid Mech Name"
 	};
 	for (const auto &C : Cases) {
 		auto [Status, Screen] = RunOnConsole(Command, {C.Arg});
 		EXPECT_EQ(Status, C.Status) << C.Arg;
 		std::string Before = Screen.substr(0, Screen.find(C.First));
 		EXPECT_EQ(Before.find("\033[H") != std::string::npos, C.Cleared)
-			<< C.Arg << ": " << ToHex(ByteVec(Before.begin(), Before.end())).substr(0, 300);
+		        << C.Arg << ": "
+		        << ToHex(ByteVec(Before.begin(), Before.end())).substr(0, 300);
 	}
 	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
 }
@@ -254,7 +267,7 @@ std::vector<std::pair<std::string, ByteVec>> Designs()
 	// Line ends and Ctrl-Z in the design, in names and in weapon names:
 	// the files are binary, only the console lines change their line ends.
 	HmpDesign D = ExampleDesign();
-	D.Tonnage = 26;			// 0x1A
+	D.Tonnage = 26; // 0x1A
 	D.Armour[0] = 0x0A0D;
 	D.Armour[1] = 0x1A0A;
 	D.Name = "Cr\rLf\nEnd\x1A\xFF";
@@ -279,7 +292,7 @@ std::vector<std::pair<std::string, ByteVec>> Designs()
 	// byte readers' end-of-file value.
 	for (size_t Cut : std::vector<size_t>{40, 70, 150, 200, 300, 500, Warden.size() - 1})
 		All.push_back({"Warden cut at " + std::to_string(Cut),
-			       ByteVec(Warden.begin(), Warden.begin() + (long)Cut)});
+		               ByteVec(Warden.begin(), Warden.begin() + (long)Cut)});
 
 	for (const std::string &Name : ListDir(CORPUS_DIR))
 		if (Name.size() > 4 && Name.substr(Name.size() - 4) == ".hmp")
@@ -306,8 +319,9 @@ TEST_F(Windows, WritesTheSameMecFilesAsTheLinuxBuild)
 		ASSERT_EQ(ListDir("windows"), Files);
 		ASSERT_EQ(Files.size(), 2u);
 		for (const std::string &File : Files)
-			EXPECT_TRUE(SameBytes(ReadFile("windows/" + File), ReadFile("linux/" + File)))
-				<< File;
+			EXPECT_TRUE(
+			        SameBytes(ReadFile("windows/" + File), ReadFile("linux/" + File)))
+			        << File;
 		ASSERT_EQ(system("rm -rf linux windows"), 0);
 	}
 }

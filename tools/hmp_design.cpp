@@ -58,8 +58,8 @@ std::vector<uint8_t> Bytes(const HmpDesign &D)
 	Block26[22] = (uint8_t)D.BF2Length;
 	Out.insert(Out.end(), Block26.begin(), Block26.end());
 	Out.insert(Out.end(), D.BF2Block.begin(), D.BF2Block.end());
-	for (int Value : {D.TechBase, D.Legs, D.ISType, D.EngineRating, D.EngineType,
-			  D.Walk, D.Jump, D.HS, D.HSType, D.ArmourType})
+	for (int Value : {D.TechBase, D.Legs, D.ISType, D.EngineRating, D.EngineType, D.Walk,
+	                  D.Jump, D.HS, D.HSType, D.ArmourType})
 		Put16(Out, Value);
 	for (uint16_t Value : D.Armour) {
 		Put16(Out, 0);
@@ -92,7 +92,7 @@ HmpDesign ExampleDesign()
 	D.Year = 3051;
 	D.Level = 2;
 	D.Cost = 4212500;
-	D.BF2Length = 16;		// a 14-byte block follows, skipped
+	D.BF2Length = 16; // a 14-byte block follows, skipped
 	D.BF2Block = std::vector<uint8_t>(14, ' ');
 	D.EngineRating = 250;
 	D.Walk = 5;
@@ -108,20 +108,20 @@ HmpDesign ExampleDesign()
 	D.Rear[2] = 8;
 
 	D.Weapons = {
-		{1, 99, 4, 0, 0, "Large Laser"},	// right arm
-		{2, 57, 2, 0, 0, "Medium Laser"},	// left torso
-		{1, 58, 5, 24, 0, "SRM 6"},		// right torso, with ammunition
-		{1, 53, 7, 0, 0, "Small Laser"},	// head
+	        {1, 99, 4, 0, 0, "Large Laser"},  // right arm
+	        {2, 57, 2, 0, 0, "Medium Laser"}, // left torso
+	        {1, 58, 5, 24, 0, "SRM 6"},       // right torso, with ammunition
+	        {1, 53, 7, 0, 0, "Small Laser"},  // head
 	};
 
-	SetSlots(D, 1, {1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0});			// left arm
-	SetSlots(D, 2, {0x39, 0x39, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0});		// left torso
-	SetSlots(D, 3, {5, 6, 7, 8, 11, 0, 0, 0, 0, 0, 0, 0});			// left leg
-	SetSlots(D, 4, {1, 2, 3, 4, 0x63, 0x63, 0x63, 0x63, 0x63, 0, 0, 0});	// right arm
-	SetSlots(D, 5, {0x3A, 0x3A, 0x3A, 0x1F0, 0x1F0, 10, 10, 10, 0, 0, 0, 0});	// right torso
-	SetSlots(D, 6, {5, 6, 7, 8, 11, 0, 0, 0, 0, 0, 0, 0});			// right leg
-	SetSlots(D, 7, {12, 13, 0x10035, 14, 0, 0, 0, 0, 0, 0, 0, 0});		// head, rear laser
-	SetSlots(D, 8, {15, 15, 15, 16, 16, 16, 16, 15, 15, 15, 9, 9});		// centre torso
+	SetSlots(D, 1, {1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0});                     // left arm
+	SetSlots(D, 2, {0x39, 0x39, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0});               // left torso
+	SetSlots(D, 3, {5, 6, 7, 8, 11, 0, 0, 0, 0, 0, 0, 0});                    // left leg
+	SetSlots(D, 4, {1, 2, 3, 4, 0x63, 0x63, 0x63, 0x63, 0x63, 0, 0, 0});      // right arm
+	SetSlots(D, 5, {0x3A, 0x3A, 0x3A, 0x1F0, 0x1F0, 10, 10, 10, 0, 0, 0, 0}); // right torso
+	SetSlots(D, 6, {5, 6, 7, 8, 11, 0, 0, 0, 0, 0, 0, 0});                    // right leg
+	SetSlots(D, 7, {12, 13, 0x10035, 14, 0, 0, 0, 0, 0, 0, 0, 0});  // head, rear laser
+	SetSlots(D, 8, {15, 15, 15, 16, 16, 16, 16, 15, 15, 15, 9, 9}); // centre torso
 	D.Trailer = {0, 0, 0, 0};
 	return D;
 }

@@ -7,27 +7,27 @@
 #include <vector>
 
 struct HmpWeapon {
-	uint16_t Number = 1;	// how many alike entries the record stands for
-	uint16_t Code = 0;	// HMP weapon code
-	uint16_t Loc = 0;	// HMP location code
+	uint16_t Number = 1; // how many alike entries the record stands for
+	uint16_t Code = 0;   // HMP weapon code
+	uint16_t Loc = 0;    // HMP location code
 	uint16_t Ammo = 0;
 	uint16_t U2 = 0;
-	std::string Name;	// its length goes into the record
+	std::string Name; // its length goes into the record
 };
 
 struct HmpDesign {
-	std::string Lead = "V5.00";	// 5 bytes, not read
-	int8_t BlockType = 1;		// byte 0 of the 14-byte block
-	int8_t Tonnage = 0;		// byte 12 of the 14-byte block
+	std::string Lead = "V5.00"; // 5 bytes, not read
+	int8_t BlockType = 1;       // byte 0 of the 14-byte block
+	int8_t Tonnage = 0;         // byte 12 of the 14-byte block
 	std::string Name;
-	uint8_t NameLenHigh = 0;	// second byte of the name length
+	uint8_t NameLenHigh = 0; // second byte of the name length
 	std::string Model;
 	uint8_t ModelLenHigh = 0;
 	uint16_t Year = 0;
 	uint16_t Level = 0;
 	int32_t Cost = 0;
-	int8_t BF2Length = 2;		// byte 22 of the 26-byte block
-	std::vector<uint8_t> BF2Block;	// written after it, whatever BF2Length says
+	int8_t BF2Length = 2;          // byte 22 of the 26-byte block
+	std::vector<uint8_t> BF2Block; // written after it, whatever BF2Length says
 	uint16_t TechBase = 0;
 	uint16_t Legs = 0;
 	uint16_t ISType = 0;
@@ -38,13 +38,13 @@ struct HmpDesign {
 	uint16_t HS = 0;
 	uint16_t HSType = 0;
 	uint16_t ArmourType = 0;
-	uint16_t Armour[8] = {};	// front armour, HMP positions 1 to 8
-	uint16_t Rear[3] = {};		// the three further armour values
+	uint16_t Armour[8] = {}; // front armour, HMP positions 1 to 8
+	uint16_t Rear[3] = {};   // the three further armour values
 	uint16_t MType = 0;
 	std::vector<HmpWeapon> Weapons;
-	int32_t WeaponCount = -1;	// the count field; -1 writes Weapons.size()
-	std::vector<int32_t> Slots = std::vector<int32_t>(96);	// slot codes
-	std::vector<uint8_t> Trailer;	// bytes after the slot table, not read
+	int32_t WeaponCount = -1; // the count field; -1 writes Weapons.size()
+	std::vector<int32_t> Slots = std::vector<int32_t>(96); // slot codes
+	std::vector<uint8_t> Trailer; // bytes after the slot table, not read
 };
 
 // Sets the twelve codes of HMP position Position (1 to 8); missing codes

@@ -34,7 +34,7 @@ int readStringLen(char *String, FILE *ReadFile, int Len)
 	for (int Byte; Count < Len && (Byte = readByte(ReadFile)) != EOF; Count++)
 		String[Count] = (char)Byte;
 	for (; Count < Len; Count++)
-		String[Count] = (char)EOF;	// 0xFF
+		String[Count] = (char)EOF; // 0xFF
 	String[Count] = '\0';
 	return Count;
 }

@@ -5,34 +5,31 @@
 namespace {
 
 struct CodeRow {
-	int32_t Number;	// HMP item number
+	int32_t Number; // HMP item number
 	signed char Type;
-	signed char Value;	// Size, or State for ammunition
+	signed char Value; // Size, or State for ammunition
 };
 
 // Item numbers 53 to 105 with their weapon type and slot size; the pairs of
 // number and type are those of ConvertHMPWeap too.
 const CodeRow WeaponTable[] = {
-	{53, 0, 1},  {55, 1, 2},  {56, 2, 1},  {57, 3, 1},   {58, 4, 3},
-	{62, 5, 1},  {63, 6, 4},  {64, 7, 7},  {65, 8, 10},  {79, 9, 1},
-	{96, 10, 1}, {97, 11, 2}, {98, 12, 3}, {99, 13, 5},  {103, 14, 1},
-	{104, 15, 1}, {105, 16, 2},
+        {53, 0, 1},  {55, 1, 2},  {56, 2, 1},   {57, 3, 1},   {58, 4, 3},   {62, 5, 1},
+        {63, 6, 4},  {64, 7, 7},  {65, 8, 10},  {79, 9, 1},   {96, 10, 1},  {97, 11, 2},
+        {98, 12, 3}, {99, 13, 5}, {103, 14, 1}, {104, 15, 1}, {105, 16, 2},
 };
 
 const CodeRow ActuatorTable[] = {
-	{1, 0, 1},  {2, 1, 1},   {3, 2, 1},   {4, 3, 1},  {5, 4, 1},
-	{6, 5, 1},  {7, 6, 1},   {8, 7, 1},   {12, 10, 1}, {13, 12, 1},
-	{14, 11, 1}, {15, 8, 1}, {16, 9, 1},
+        {1, 0, 1}, {2, 1, 1},   {3, 2, 1},   {4, 3, 1},   {5, 4, 1},  {6, 5, 1},  {7, 6, 1},
+        {8, 7, 1}, {12, 10, 1}, {13, 12, 1}, {14, 11, 1}, {15, 8, 1}, {16, 9, 1},
 };
 
 const CodeRow EquipmentTable[] = {{9, 0, 1}, {10, 0, 3}, {11, 1, 1}};
 
 // The ammunition state is a signed byte: 200 is held as 0xC8.
 const CodeRow AmmoTable[] = {
-	{462, 0, 45},  {463, 1, 20},  {464, 2, 10},  {465, 3, 5},
-	{479, 4, (signed char)200}, {496, 5, 24}, {497, 6, 12}, {498, 7, 8},
-	{499, 8, 6},   {503, 9, 50},  {504, 10, 25}, {505, 11, 15},
-	{533, 13, 10},
+        {462, 0, 45},  {463, 1, 20},  {464, 2, 10},  {465, 3, 5}, {479, 4, (signed char)200},
+        {496, 5, 24},  {497, 6, 12},  {498, 7, 8},   {499, 8, 6}, {503, 9, 50},
+        {504, 10, 25}, {505, 11, 15}, {533, 13, 10},
 };
 
 // The row whose number equals Number, or null.

@@ -34,23 +34,23 @@ void ReadHMPDesign(FILE *HMP, char *String)
 
 	skipBytes(HMP, 5);
 	readStringLen(String, HMP, 14);
-	Mech.Tons = (signed char)String[12];	// byte 0 (a type) is not used
+	Mech.Tons = (signed char)String[12]; // byte 0 (a type) is not used
 
 	readText(Mech.Name, HMP, readLength(HMP, String));
 	readText(Mech.Code, HMP, readLength(HMP, String));
 
-	readInt(HMP);			// Year
+	readInt(HMP); // Year
 	int Level = readInt(HMP);
-	readLong(HMP);			// Cost
+	readLong(HMP); // Cost
 
 	readStringLen(String, HMP, 26);
 	int BF2Length = (signed char)String[22];
 	skipBytes(HMP, BF2Length - 2);
 
-	readInt(HMP);			// TechBase: the tech base is Level
+	readInt(HMP); // TechBase: the tech base is Level
 	int Legs = readInt(HMP);
 	Mech.StructType = readInt(HMP);
-	readInt(HMP);			// EngineRating
+	readInt(HMP); // EngineRating
 	Mech.EngineType = readInt(HMP);
 	Mech.Walk = readInt(HMP);
 	Mech.Jump = readInt(HMP);
@@ -67,7 +67,7 @@ void ReadHMPDesign(FILE *HMP, char *String)
 		Armour[Rear] = readInt(HMP);
 
 	Mech.MyomerType = readInt(HMP);
-	Mech.NumWeap = readInt(HMP);	// the record count, until the end
+	Mech.NumWeap = readInt(HMP); // the record count, until the end
 
 	for (int Value = 0; Value < 11; Value++)
 		Mech.Armour[ArmourPlace[Value]] = Armour[Value];
@@ -100,8 +100,8 @@ void ReadHMPDesign(FILE *HMP, char *String)
 			Mech.Weapon[j].Type = (signed char)WeapType;
 			Mech.Weapon[j].Loc = WeapLoc;
 		}
-		printf("Weapon #%d : %d %d %d Ammo:%i %i %s\n", i, WeapLoc, WeapType,
-		       WeapNumber, WeapAmmo, WeapU2, String);
+		printf("Weapon #%d : %d %d %d Ammo:%i %i %s\n", i, WeapLoc, WeapType, WeapNumber,
+		       WeapAmmo, WeapU2, String);
 	}
 	Mech.NumWeap = j;
 }
@@ -131,7 +131,7 @@ void ReadHMPCrits(FILE *HMP)
 				int l = a.Size - 1;
 				for (int k = 0; k < l; k++) {
 					m++;
-					readLong(HMP);	// continuation code, not looked at
+					readLong(HMP); // continuation code, not looked at
 				}
 			}
 			n++;

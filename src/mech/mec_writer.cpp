@@ -18,7 +18,7 @@
 
 namespace {
 
-const int SECTION = 0x7F;	// closes four sections of the file
+const int SECTION = 0x7F; // closes four sections of the file
 
 // Writes the low 8 bits of Value; returns 1 when the write failed. As in
 // readByte, the run's one thread needs no lock check for every byte.
@@ -68,8 +68,8 @@ int WriteRecord(FILE *fout)
 	Failed |= writeString(Mech.Name, fout) < 0;
 	Failed |= writeString(Mech.Code, fout) < 0;
 
-	const int Basics[] = {Mech.Type, Mech.Tons, Mech.Walk, Mech.Jump,
-			      Mech.HeatSinks, Mech.LeftArm, Mech.RightArm};
+	const int Basics[] = {Mech.Type,      Mech.Tons,    Mech.Walk,    Mech.Jump,
+	                      Mech.HeatSinks, Mech.LeftArm, Mech.RightArm};
 	for (int Value : Basics)
 		Failed |= writeByte(Value, fout);
 	for (int Loc = 0; Loc < 11; Loc++)
@@ -81,13 +81,11 @@ int WriteRecord(FILE *fout)
 	Failed |= writeByte(SECTION, fout);
 
 	const int Types[] = {
-		Mech.EngineType, Mech.GyroType,	    Mech.CockPitType,
-		Mech.SensorType, Mech.MyomerType,   Mech.StructType,
-		Mech.ArmourType, Mech.HeatSinkType, Mech.NullSigType,
-		Mech.BAPType,	 Mech.ECMType,	    Mech.C3Type,
-		Mech.AMSType,	 Mech.MASCType,	    Mech.CompType,
-		Mech.ARTType,	 Mech.CaseType,	    Mech.CaseLoc,
-		Mech.RightHatchetType, Mech.LeftHatchetType};
+	        Mech.EngineType,  Mech.GyroType,   Mech.CockPitType,      Mech.SensorType,
+	        Mech.MyomerType,  Mech.StructType, Mech.ArmourType,       Mech.HeatSinkType,
+	        Mech.NullSigType, Mech.BAPType,    Mech.ECMType,          Mech.C3Type,
+	        Mech.AMSType,     Mech.MASCType,   Mech.CompType,         Mech.ARTType,
+	        Mech.CaseType,    Mech.CaseLoc,    Mech.RightHatchetType, Mech.LeftHatchetType};
 	for (int Value : Types)
 		Failed |= writeByte(Value, fout);
 	Failed |= writeByte(SECTION, fout);
@@ -150,8 +148,8 @@ int IsDeviceName(const char *Code)
 				return 1;
 		return 0;
 	}
-	return (strncmp(Base, "COM", 3) == 0 || strncmp(Base, "LPT", 3) == 0) &&
-	       Base[3] >= '1' && Base[3] <= '9';
+	return (strncmp(Base, "COM", 3) == 0 || strncmp(Base, "LPT", 3) == 0) && Base[3] >= '1' &&
+	       Base[3] <= '9';
 }
 
 } // namespace
@@ -174,12 +172,18 @@ namespace {
 const int CREATE_FLAGS = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
 const int CREATE_MODE = _S_IREAD | _S_IWRITE;
 
-int ProcessId() { return _getpid(); }
+int ProcessId()
+{
+	return _getpid();
+}
 #else
 const int CREATE_FLAGS = O_WRONLY | O_CREAT | O_EXCL;
-const int CREATE_MODE = 0666;	// less the umask, as a plain create
+const int CREATE_MODE = 0666; // less the umask, as a plain create
 
-int ProcessId() { return (int)getpid(); }
+int ProcessId()
+{
+	return (int)getpid();
+}
 #endif
 
 // Existing files that may not be replaced: a directory, or a file that the
@@ -192,7 +196,7 @@ int CheckTarget(const char *Name)
 		return errno == ENOENT ? 0 : 1;
 	if (S_ISDIR(Info.st_mode))
 		return 1;
-	return access(Name, 2) != 0;	// 2: write permission
+	return access(Name, 2) != 0; // 2: write permission
 }
 
 // Creates a new temporary file beside Name and opens it for writing;
