@@ -1,4 +1,7 @@
-// The built executable, run in a fresh folder.
+// The built executable, run in a fresh folder. The same runs drive the
+// Windows build under Wine (built with WINDOWS_BUILD_RUNS), with the
+// console lines' CR LF; runs that need a Linux terminal, an ordinary user,
+// a file size limit or a mount stay with the Linux build.
 #include <csignal>
 #include <fcntl.h>
 #include <pty.h>
@@ -14,12 +17,35 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class Run : public InTempDir {};
+class Run : public InTempDir {
+      protected:
+	void SetUp() override
+	{
+		InTempDir::SetUp();
+		if (MecforgeCommand().empty())
+			GTEST_SKIP() << "MECFORGE_WINDOWS names no command";
+	}
+};
 
-// Runs the child as an ordinary user, for whom permissions hold.
+#ifdef WINDOWS_BUILD_RUNS
+const bool LINUX = false; // Wine writes its own messages to standard error
+#else
+const bool LINUX = true;
+#endif
+
+const std::string LASER = "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n";
+
+// What mecforge itself wrote to standard error.
+std::string OwnStderr(const RunResult &R)
+{
+	return LINUX ? R.Stderr : "";
+}
+
+// Runs the child as an ordinary user, for whom permissions hold; Wine's
+// prefix belongs to the user who made it, so under Wine this does nothing.
 void AsNobody()
 {
-	if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+	if (LINUX && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
 		_exit(126);
 }
 
@@ -47,8 +73,8 @@ TEST_F(Run, MessagesAndStatusesOfTheTwoFailures)
 		RunResult R = RunMecforge(C.Args);
 		std::string What = C.Args.empty() ? "no argument" : C.Args[0].substr(0, 20);
 		EXPECT_EQ(R.Status, C.Status) << What;
-		EXPECT_EQ(R.Stdout, C.Stdout) << What;
-		EXPECT_EQ(R.Stderr, "") << What;
+		EXPECT_EQ(R.Stdout, Console(C.Stdout)) << What;
+		EXPECT_EQ(OwnStderr(R), "") << What;
 	}
 	EXPECT_EQ(ListDir(), (Names{"Dir.hmp", "Real.hmp", "Y.hmp"}));
 }
@@ -60,8 +86,8 @@ TEST_F(Run, ConvertsUnderTheModelCodeFromTheFile)
 
 	RunResult R = RunMecforge({"A"});
 	EXPECT_EQ(R.Status, 0);
-	EXPECT_EQ(R.Stdout, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n"); // no clear sequence
-	EXPECT_EQ(R.Stderr, "");
+	EXPECT_EQ(R.Stdout, Console(LASER)); // no clear sequence
+	EXPECT_EQ(OwnStderr(R), "");
 	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
 	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
 }
@@ -73,18 +99,19 @@ TEST_F(Run, ArgumentIsUsedAsItStands)
 	WriteFile("sub/In.hmp", Bytes(SampleDesign("Sub")));
 	HmpDesign Empty = SampleDesign("None");
 	Empty.Weapons.clear();
-	WriteFile(std::string(250, 'L') + ".hmp", Bytes(Empty));
+	WriteFile(std::string(200, 'L') + ".hmp", Bytes(Empty));
 
 	EXPECT_EQ(RunMecforge({"X.hmp"}).Status, 0);
 	EXPECT_TRUE(SameBytes(ReadFile("Double.mec"), SampleMec("Double")));
 	EXPECT_EQ(RunMecforge({"sub/In"}).Status, 0); // the .mec goes into the current folder
 	EXPECT_TRUE(FileExists("Sub.mec"));
-	RunResult R = RunMecforge({std::string(250, 'L')});
+	RunResult R = RunMecforge({std::string(200, 'L')});
 	EXPECT_EQ(R.Status, 0);
 	EXPECT_EQ(R.Stdout, ""); // no weapon records, no lines
 	EXPECT_EQ(ReadFile("None.mec").size(), 74 + 6 + 4 + 16u);
 }
 
+#ifndef WINDOWS_BUILD_RUNS
 TEST_F(Run, ClearsTheScreenOnlyOnATerminal)
 {
 	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
@@ -113,6 +140,7 @@ TEST_F(Run, ClearsTheScreenOnlyOnATerminal)
 		EXPECT_EQ(WEXITSTATUS(Raw), 0);
 	}
 }
+#endif
 
 TEST_F(Run, RefusedModelCodeEndsWithStatus3AndCreatesNothing)
 {
@@ -120,13 +148,13 @@ TEST_F(Run, RefusedModelCodeEndsWithStatus3AndCreatesNothing)
 		WriteFile("A.hmp", Bytes(SampleDesign(Code)));
 		RunResult R = RunMecforge({"A"});
 		EXPECT_EQ(R.Status, 3) << Code;
-		EXPECT_EQ(R.Stdout, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\nCannot write " +
-		                            std::string(Code) + ".mec\n");
+		EXPECT_EQ(R.Stdout, Console(LASER + "Cannot write " + Code + ".mec\n"));
 		EXPECT_EQ(ListDir(), Names{"A.hmp"});
 	}
 	EXPECT_FALSE(FileExists("../up.mec"));
 }
 
+#ifndef WINDOWS_BUILD_RUNS
 // Names of Windows devices are refused only by the Windows build; here they
 // are files like any other.
 TEST_F(Run, WindowsDeviceNamesAreOrdinaryFiles)
@@ -140,6 +168,7 @@ TEST_F(Run, WindowsDeviceNamesAreOrdinaryFiles)
 		remove((std::string(Code) + ".mec").c_str());
 	}
 }
+#endif
 
 TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 {
@@ -149,6 +178,7 @@ TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 		const char *What;
 		std::function<void()> Prepare, Setup;
 	} Cases[] = {
+#ifndef WINDOWS_BUILD_RUNS
 	        {"file size limit", [] {},
 	         [] {
 		         signal(SIGXFSZ, SIG_IGN);
@@ -156,6 +186,7 @@ TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 		         setrlimit(RLIMIT_FSIZE, &Limit);
 	         }},
 	        {"folder not writable", [&] { chmod(Dir.c_str(), 0555); }, AsNobody},
+#endif
 	        {"read-only file",
 	         [&] {
 		         chmod(Dir.c_str(), 0777);
@@ -170,9 +201,7 @@ TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 		RunResult R = RunMecforge({"A"}, C.Setup);
 		chmod(Dir.c_str(), 0755);
 		EXPECT_EQ(R.Status, 3) << C.What;
-		EXPECT_EQ(R.Stdout,
-		          "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\nCannot write B-1.mec\n")
-		        << C.What;
+		EXPECT_EQ(R.Stdout, Console(LASER + "Cannot write B-1.mec\n")) << C.What;
 		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), Old)) << C.What;
 		EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"})) << C.What;
 		chmod("B-1.mec", 0644);
@@ -182,10 +211,22 @@ TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 	mkdir("B-1.mec", 0755);
 	RunResult R = RunMecforge({"A"});
 	EXPECT_EQ(R.Status, 3);
+	EXPECT_EQ(R.Stdout, Console(LASER + "Cannot write B-1.mec\n"));
 	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
 	EXPECT_EQ(ListDir("B-1.mec"), Names{});
 }
 
+TEST_F(Run, EmptyModelCodeWritesDotMec)
+{
+	WriteFile("A.hmp", Bytes(SampleDesign("")));
+	RunResult R = RunMecforge({"A"});
+	EXPECT_EQ(R.Status, 0);
+	EXPECT_EQ(R.Stdout, Console(LASER));
+	EXPECT_EQ(ListDir(), (Names{".mec", "A.hmp"}));
+	EXPECT_TRUE(SameBytes(ReadFile(".mec"), SampleMec("")));
+}
+
+#ifndef WINDOWS_BUILD_RUNS
 TEST_F(Run, UnreadableDesignIsNoDesign)
 {
 	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
@@ -195,8 +236,7 @@ TEST_F(Run, UnreadableDesignIsNoDesign)
 		int Status;
 		const char *Stdout;
 	} Cases[] = {
-	        {0644, 0,
-	         "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n"}, // the same child can read it
+	        {0644, 0, LASER.c_str()}, // the same child can read it
 	        {0000, 2, "Invalid Mech Name\n"},
 	};
 	for (const auto &C : Cases) {
@@ -209,16 +249,6 @@ TEST_F(Run, UnreadableDesignIsNoDesign)
 		EXPECT_EQ(FileExists("B-1.mec"), C.Status == 0) << C.Mode;
 	}
 	chmod(Dir.c_str(), 0755);
-}
-
-TEST_F(Run, EmptyModelCodeWritesDotMec)
-{
-	WriteFile("A.hmp", Bytes(SampleDesign("")));
-	RunResult R = RunMecforge({"A"});
-	EXPECT_EQ(R.Status, 0);
-	EXPECT_EQ(R.Stdout, "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n");
-	EXPECT_EQ(ListDir(), (Names{".mec", "A.hmp"}));
-	EXPECT_TRUE(SameBytes(ReadFile(".mec"), SampleMec("")));
 }
 
 // A 64 KiB file system in the test's folder, filled up before the run;
@@ -268,9 +298,7 @@ TEST_F(Run, FullDeviceLeavesTheOldFileAndNoPartialOne)
 				_exit(126);
 		});
 		EXPECT_EQ(R.Status, 3) << HasOld;
-		EXPECT_EQ(R.Stdout,
-		          "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\nCannot write B-1.mec\n")
-		        << HasOld;
+		EXPECT_EQ(R.Stdout, LASER + "Cannot write B-1.mec\n") << HasOld;
 		EXPECT_EQ(R.Stderr, "") << HasOld;
 		if (HasOld) {
 			EXPECT_TRUE(SameBytes(ReadFile("full/B-1.mec"), Old));
@@ -280,3 +308,4 @@ TEST_F(Run, FullDeviceLeavesTheOldFileAndNoPartialOne)
 		}
 	}
 }
+#endif

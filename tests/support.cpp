@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <sstream>
 #include <climits>
 
 #include "mech/mech_record.h"
@@ -139,6 +140,7 @@ static std::string Slurp(int fd)
 	return Text;
 }
 
+#ifndef WINDOWS_BUILD_RUNS
 // A copy of the built mecforge that any user may run, made once per test
 // process: a test that drops to an ordinary user must not depend on the
 // build tree's folders being open to that user.
@@ -163,25 +165,28 @@ static const std::string &RunnableMecforge()
 	});
 	return Path;
 }
+#endif
 
-RunResult RunMecforge(const std::vector<std::string> &Args, const std::function<void()> &Setup)
+RunResult RunProgram(const Words &Program, const Words &Args, const std::function<void()> &Setup)
 {
-	const char *Program = RunnableMecforge().c_str();
 	FILE *Out = tmpfile();
 	FILE *Err = tmpfile();
 	fflush(nullptr);
 	pid_t Child = fork();
 	if (Child == 0) {
+		int Null = open("/dev/null", O_RDONLY);
+		dup2(Null, STDIN_FILENO);
 		dup2(fileno(Out), STDOUT_FILENO);
 		dup2(fileno(Err), STDERR_FILENO);
 		if (Setup)
 			Setup();
 		std::vector<char *> Argv;
-		Argv.push_back(const_cast<char *>(Program));
+		for (const std::string &Word : Program)
+			Argv.push_back(const_cast<char *>(Word.c_str()));
 		for (const std::string &A : Args)
 			Argv.push_back(const_cast<char *>(A.c_str()));
 		Argv.push_back(nullptr);
-		execv(Program, Argv.data());
+		execvp(Argv[0], Argv.data());
 		_exit(127);
 	}
 	int Raw = 0;
@@ -190,6 +195,42 @@ RunResult RunMecforge(const std::vector<std::string> &Args, const std::function<
 	fclose(Out);
 	fclose(Err);
 	return R;
+}
+
+const Words &MecforgeCommand()
+{
+	static Words Command;
+	if (Command.empty()) {
+#ifdef WINDOWS_BUILD_RUNS
+		const char *Line = getenv("MECFORGE_WINDOWS");
+		std::istringstream In(Line ? Line : "");
+		for (std::string Word; In >> Word;)
+			Command.push_back(Word);
+#else
+		Command.push_back(RunnableMecforge());
+#endif
+	}
+	return Command;
+}
+
+RunResult RunMecforge(const Words &Args, const std::function<void()> &Setup)
+{
+	return RunProgram(MecforgeCommand(), Args, Setup);
+}
+
+std::string Console(const std::string &Text)
+{
+#ifdef WINDOWS_BUILD_RUNS
+	std::string Out;
+	for (char C : Text) {
+		if (C == '\n')
+			Out += '\r';
+		Out += C;
+	}
+	return Out;
+#else
+	return Text;
+#endif
 }
 
 void InTempDir::SetUp()

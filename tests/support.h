@@ -38,11 +38,24 @@ struct RunResult {
 	std::string Stderr;
 };
 
-// Runs the built mecforge with Args (each a separate word) in the current
-// folder, standard output and error each captured in a file. Setup, when
+using Words = std::vector<std::string>;
+
+// Runs Program (its words) with Args in the current folder, standard input
+// empty and standard output and error each captured in a file. Setup, when
 // given, runs in the child before exec.
-RunResult RunMecforge(const std::vector<std::string> &Args,
-                      const std::function<void()> &Setup = nullptr);
+RunResult RunProgram(const Words &Program, const Words &Args,
+                     const std::function<void()> &Setup = nullptr);
+
+// The mecforge that the run tests drive. Built with WINDOWS_BUILD_RUNS, it
+// is the Windows build under Wine, named by the words of the environment
+// variable MECFORGE_WINDOWS (empty when that is not set); otherwise a copy
+// of the Linux build that any user may start.
+const Words &MecforgeCommand();
+RunResult RunMecforge(const Words &Args, const std::function<void()> &Setup = nullptr);
+
+// Text as the driven mecforge prints it: under Wine every line feed goes out
+// as a carriage return and a line feed.
+std::string Console(const std::string &Text);
 
 // Each test starts with Mech zeroed, inside a new empty folder, which is
 // removed afterwards unless the test failed.

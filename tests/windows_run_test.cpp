@@ -1,13 +1,12 @@
-// The Windows build, run in a fresh folder through the command in the
-// environment variable MECFORGE_WINDOWS (words separated by spaces, such as
-// "wine build/windows/mecforge.exe"); cmake/windows-test.sh sets it. The
-// cases of the Linux runs, console lines ending in CR LF, and .mec files
-// byte for byte the same as the Linux build's. Only the program's standard
-// output and exit status are checked: under Wine, standard error carries
-// Wine's own messages.
-#include <fcntl.h>
+// What only the Windows build does, run under Wine through the command in
+// the environment variable MECFORGE_WINDOWS (such as
+// "wine build/windows/mecforge.exe"), which cmake/windows-test.sh sets: the
+// model codes that name devices, both folder separators, the console
+// clear, and .mec files byte for byte the same as the Linux build's. The
+// runs that both builds share are in run_test.cpp, which this binary runs
+// too. Only standard output and the exit status are checked: under Wine,
+// standard error carries Wine's own messages.
 #include <pty.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,81 +17,28 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// The words of MECFORGE_WINDOWS; empty when it is not set.
-Names WindowsCommand()
-{
-	Names Words;
-	const char *Command = getenv("MECFORGE_WINDOWS");
-	std::istringstream In(Command ? Command : "");
-	for (std::string Word; In >> Word;)
-		Words.push_back(Word);
-	return Words;
-}
-
 class Windows : public InTempDir {
       protected:
 	void SetUp() override
 	{
 		InTempDir::SetUp();
-		Command = WindowsCommand();
-		if (Command.empty())
+		if (MecforgeCommand().empty())
 			GTEST_SKIP() << "MECFORGE_WINDOWS names no command";
 	}
-	Names Command;
 };
-
-// Runs Program with Args in folder Dir, standard input empty and standard
-// output and error each captured in a file.
-RunResult RunIn(const std::string &Dir, Names Program, const Names &Args)
-{
-	FILE *Out = tmpfile();
-	FILE *Err = tmpfile();
-	fflush(nullptr);
-	pid_t Child = fork();
-	if (Child == 0) {
-		int Null = open("/dev/null", O_RDONLY);
-		dup2(Null, STDIN_FILENO);
-		dup2(fileno(Out), STDOUT_FILENO);
-		dup2(fileno(Err), STDERR_FILENO);
-		if (chdir(Dir.c_str()) != 0)
-			_exit(126);
-		Program.insert(Program.end(), Args.begin(), Args.end());
-		std::vector<char *> Argv;
-		for (std::string &Word : Program)
-			Argv.push_back(Word.data());
-		Argv.push_back(nullptr);
-		execvp(Argv[0], Argv.data());
-		_exit(127);
-	}
-	int Raw = 0;
-	waitpid(Child, &Raw, 0);
-	RunResult R{WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, "", ""};
-	for (FILE *F : {Out, Err}) {
-		std::string &Text = F == Out ? R.Stdout : R.Stderr;
-		rewind(F);
-		for (int C; (C = getc(F)) != EOF;)
-			Text += (char)C;
-		fclose(F);
-	}
-	return R;
-}
-
-// Text as a Windows text stream writes it: every line feed after a
-// carriage return.
-std::string Crlf(const std::string &Text)
-{
-	std::string Out;
-	for (char C : Text) {
-		if (C == '\n')
-			Out += '\r';
-		Out += C;
-	}
-	return Out;
-}
 
 std::string Line(const std::string &Text)
 {
-	return Crlf(Text + "\n");
+	return Console(Text + "\n");
+}
+
+// Runs Program with Args in the folder Dir.
+RunResult RunIn(const std::string &Dir, const Names &Program, const Names &Args)
+{
+	return RunProgram(Program, Args, [&] {
+		if (chdir(Dir.c_str()) != 0)
+			_exit(126);
+	});
 }
 
 // Runs the Windows build with Args on a terminal, where Wine gives it a
@@ -127,102 +73,30 @@ const std::string LASER = Line("Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser");
 
 } // namespace
 
-TEST_F(Windows, MessagesAndStatusesOfTheTwoFailures)
+TEST_F(Windows, EitherSeparatorNamesAFolder)
 {
-	WriteFile("Real.hmp", Bytes(SampleDesign("B-1")));
-	mkdir("Dir.hmp", 0755);
-	const struct {
-		Names Args;
-		int Status;
-		const char *Stdout;
-	} Cases[] = {
-	        {{}, 1, "Usage: MechName\r\n"},
-	        {{"Real", "Real"}, 1, "Usage: MechName\r\n"},
-	        {{"Missing"}, 2, "Invalid Mech Name\r\n"},
-	        {{"Real.hmp"}, 2, "Invalid Mech Name\r\n"}, // looks for Real.hmp.hmp
-	        {{"Dir"}, 2, "Invalid Mech Name\r\n"},      // a folder is no design
-	        {{""}, 2, "Invalid Mech Name\r\n"},
-	        {{std::string(5000, 'y')}, 2, "Invalid Mech Name\r\n"},
-	};
-	for (const auto &C : Cases) {
-		RunResult R = RunIn(".", Command, C.Args);
-		std::string What = C.Args.empty() ? "no argument" : C.Args[0].substr(0, 20);
-		EXPECT_EQ(R.Status, C.Status) << What << "\n" << R.Stderr;
-		EXPECT_EQ(R.Stdout, C.Stdout) << What;
-	}
-	EXPECT_EQ(ListDir(), (Names{"Dir.hmp", "Real.hmp"}));
-}
-
-// The whole of standard output is compared, so a clear of the screen that
-// leaked into the redirected output would show here.
-TEST_F(Windows, ConvertsUnderTheModelCodeAndReplacesALongerFile)
-{
-	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
-	WriteFile("B-1.mec", ByteVec(1000, 0xEE));
-
-	RunResult R = RunIn(".", Command, {"A"});
-	EXPECT_EQ(R.Status, 0) << R.Stderr;
-	EXPECT_EQ(R.Stdout, LASER);
-	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
-	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
-}
-
-TEST_F(Windows, ArgumentIsUsedAsItStands)
-{
-	WriteFile("X.hmp.hmp", Bytes(SampleDesign("Double")));
 	mkdir("sub", 0755);
 	WriteFile("sub/In.hmp", Bytes(SampleDesign("Sub")));
-	HmpDesign Empty = SampleDesign("None");
-	Empty.Weapons.clear();
-	WriteFile("E.hmp", Bytes(Empty));
-
-	EXPECT_EQ(RunIn(".", Command, {"X.hmp"}).Status, 0);
-	EXPECT_TRUE(SameBytes(ReadFile("Double.mec"), SampleMec("Double")));
-	for (const char *Path : {"sub/In", "sub\\In"}) { // either separator on Windows
-		EXPECT_EQ(RunIn(".", Command, {Path}).Status, 0) << Path;
+	for (const char *Path : {"sub/In", "sub\\In"}) {
+		RunResult R = RunMecforge({Path});
+		EXPECT_EQ(R.Status, 0) << Path;
+		EXPECT_EQ(R.Stdout, LASER) << Path;
 		EXPECT_TRUE(SameBytes(ReadFile("Sub.mec"), SampleMec("Sub"))) << Path;
 		remove("Sub.mec");
 	}
-	RunResult R = RunIn(".", Command, {"E"});
-	EXPECT_EQ(R.Status, 0);
-	EXPECT_EQ(R.Stdout, ""); // no weapon records, no lines
-	EXPECT_EQ(ReadFile("None.mec").size(), 74 + 6 + 4 + 16u);
 }
 
-TEST_F(Windows, RefusedModelCodesEndWithStatus3AndCreateNothing)
+// A model code that names a device would send the .mec to the device.
+TEST_F(Windows, DeviceNamesAreRefused)
 {
-	for (const char *Code : {"../up", "a\\b", "c:d", "/tmp/x", "CON", "con", "Nul.x", "aux.mec",
-	                         "PRN", "com1", "COM9", "LPT1", "lpt9.a.b", "NUL ", "CON  .x"}) {
+	for (const char *Code : {"CON", "con", "Nul.x", "aux.mec", "PRN", "com1", "COM9", "LPT1",
+	                         "lpt9.a.b", "NUL ", "CON  .x"}) {
 		WriteFile("A.hmp", Bytes(SampleDesign(Code)));
-		RunResult R = RunIn(".", Command, {"A"});
+		RunResult R = RunMecforge({"A"});
 		EXPECT_EQ(R.Status, 3) << Code << "\n" << R.Stderr;
 		EXPECT_EQ(R.Stdout, LASER + Line("Cannot write " + std::string(Code) + ".mec"));
 		EXPECT_EQ(ListDir(), Names{"A.hmp"}) << Code;
 	}
-	EXPECT_FALSE(FileExists("../up.mec"));
-}
-
-TEST_F(Windows, FailedWritesLeaveTheOldFileAndNoPartialOne)
-{
-	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
-	ByteVec Old(60, 0x55);
-	WriteFile("B-1.mec", Old);
-	chmod("B-1.mec", 0444); // Wine shows it as a read-only file
-
-	RunResult R = RunIn(".", Command, {"A"});
-	EXPECT_EQ(R.Status, 3) << R.Stderr;
-	EXPECT_EQ(R.Stdout, LASER + Line("Cannot write B-1.mec"));
-	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), Old));
-	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
-
-	chmod("B-1.mec", 0644);
-	remove("B-1.mec");
-	mkdir("B-1.mec", 0755);
-	R = RunIn(".", Command, {"A"});
-	EXPECT_EQ(R.Status, 3);
-	EXPECT_EQ(R.Stdout, LASER + Line("Cannot write B-1.mec"));
-	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
-	EXPECT_EQ(ListDir("B-1.mec"), Names{});
 }
 
 // Wine draws a cleared console as blank rows and then sends the cursor home
@@ -241,7 +115,7 @@ TEST_F(Windows, ClearsTheConsoleBeforeTheReport)
 	        {"Missing", 2, 'I', false}, // "Invalid Mech Name"
 	};
 	for (const auto &C : Cases) {
-		auto [Status, Screen] = RunOnConsole(Command, {C.Arg});
+		auto [Status, Screen] = RunOnConsole(MecforgeCommand(), {C.Arg});
 		EXPECT_EQ(Status, C.Status) << C.Arg;
 		std::string Before = Screen.substr(0, Screen.find(C.First));
 		EXPECT_EQ(Before.find("\033[H") != std::string::npos, C.Cleared)
@@ -311,10 +185,10 @@ TEST_F(Windows, WritesTheSameMecFilesAsTheLinuxBuild)
 			WriteFile(std::string(Side) + "/In.hmp", Data);
 		}
 		RunResult L = RunIn("linux", {MECFORGE}, {"In"});
-		RunResult W = RunIn("windows", Command, {"In"});
+		RunResult W = RunIn("windows", MecforgeCommand(), {"In"});
 		EXPECT_EQ(L.Status, 0);
 		EXPECT_EQ(W.Status, L.Status) << W.Stderr;
-		EXPECT_EQ(W.Stdout, Crlf(L.Stdout));
+		EXPECT_EQ(W.Stdout, Console(L.Stdout));
 		Names Files = ListDir("linux");
 		ASSERT_EQ(ListDir("windows"), Files);
 		ASSERT_EQ(Files.size(), 2u);
