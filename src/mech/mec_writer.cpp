@@ -221,7 +221,7 @@ FILE *CreateTemp(const char *Name, char *Temp, size_t Size)
 }
 
 // Moves the finished temporary file over Name, replacing an existing file.
-int ReplaceFile(const char *Temp, const char *Name)
+int MoveIntoPlace(const char *Temp, const char *Name)
 {
 #ifdef _WIN32
 	return MoveFileExA(Temp, Name, MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
@@ -261,7 +261,7 @@ int SaveMech()
 	int Failed = WriteRecord(fout);
 	Failed |= fflush(fout) != 0;
 	Failed |= fclose(fout) != 0;
-	if (Failed || ReplaceFile(Temp, Name) != 0) {
+	if (Failed || MoveIntoPlace(Temp, Name) != 0) {
 		remove(Temp);
 		return 1;
 	}
