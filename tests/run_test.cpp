@@ -17,15 +17,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class Run : public InTempDir {
-      protected:
-	void SetUp() override
-	{
-		InTempDir::SetUp();
-		if (MecforgeCommand().empty())
-			GTEST_SKIP() << "MECFORGE_WINDOWS names no command";
-	}
-};
+class Run : public RunsMecforge {};
 
 #ifdef WINDOWS_BUILD_RUNS
 const bool LINUX = false; // Wine writes its own messages to standard error

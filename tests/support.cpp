@@ -288,3 +288,10 @@ ByteVec SampleMec(const std::string &Code)
 	Out.insert(Out.end(), Rest.begin(), Rest.end());
 	return Out;
 }
+
+void RunsMecforge::SetUp()
+{
+	InTempDir::SetUp();
+	if (MecforgeCommand().empty())
+		GTEST_SKIP() << "MECFORGE_WINDOWS names no command";
+}

@@ -69,6 +69,13 @@ class InTempDir : public ::testing::Test {
 	std::string Home;
 };
 
+// A fresh folder for tests that run mecforge; skipped when there is no
+// mecforge to run (the Windows runs without MECFORGE_WINDOWS).
+class RunsMecforge : public InTempDir {
+      protected:
+	void SetUp() override;
+};
+
 // A 50-ton design of model code Code with one medium laser in the right arm,
 // which has a hand, and the .mec file that it converts to, byte for byte.
 HmpDesign SampleDesign(const std::string &Code);

@@ -17,15 +17,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-class Windows : public InTempDir {
-      protected:
-	void SetUp() override
-	{
-		InTempDir::SetUp();
-		if (MecforgeCommand().empty())
-			GTEST_SKIP() << "MECFORGE_WINDOWS names no command";
-	}
-};
+class Windows : public RunsMecforge {};
 
 std::string Line(const std::string &Text)
 {
