@@ -208,6 +208,62 @@ TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 	EXPECT_EQ(ListDir("B-1.mec"), Names{});
 }
 
+// Standard output that refuses the report: the .mec is still written in
+// full, and the run ends with status 4 and nothing on standard error. A
+// refused model code keeps its status 3.
+TEST_F(Run, ReportThatCannotBeWrittenEndsWithStatus4)
+{
+	HmpDesign Big = SampleDesign("Big");
+	Big.Weapons.assign(5000, Big.Weapons[0]); // far more than a pipe holds
+	WriteFile("Big.hmp", Bytes(Big));
+	ASSERT_EQ(RunMecforge({"Big"}).Status, 0);
+	const ByteVec BigMec = ReadFile("Big.mec");
+	ASSERT_EQ(BigMec.size(), 74 + 6 + 3 + 80 + 16u); // 40 weapon entries
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
+	WriteFile("Bad.hmp", Bytes(SampleDesign("a/b")));
+
+	auto ToFullDevice = [] { dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO); };
+	// A reader that takes one line and closes the pipe.
+	auto ToOneLineReader = [] {
+		int Fds[2];
+		if (pipe(Fds) != 0)
+			_exit(126);
+		if (fork() == 0) {
+			close(Fds[1]);
+			char C;
+			while (read(Fds[0], &C, 1) == 1 && C != '\n')
+				;
+			_exit(0);
+		}
+		close(Fds[0]);
+		dup2(Fds[1], STDOUT_FILENO);
+		close(Fds[1]);
+	};
+	const struct {
+		const char *What, *Design, *Mec;
+		std::function<void()> Setup;
+		int Status;
+	} Cases[] = {
+	        {"full device", "A", "B-1.mec", ToFullDevice, 4},
+	        {"closed", "A", "B-1.mec", [] { close(STDOUT_FILENO); }, 4},
+	        {"reader stops after one line", "Big", "Big.mec", ToOneLineReader, 4},
+	        {"refused model code, full device", "Bad", nullptr, ToFullDevice, 3},
+	};
+	for (const auto &C : Cases) {
+		remove("B-1.mec");
+		remove("Big.mec");
+		RunResult R = RunMecforge({C.Design}, C.Setup);
+		EXPECT_EQ(R.Status, C.Status) << C.What;
+		EXPECT_EQ(OwnStderr(R), "") << C.What;
+		if (C.Mec) {
+			const ByteVec &Want =
+			        C.Design == std::string("A") ? SampleMec("B-1") : BigMec;
+			EXPECT_TRUE(SameBytes(ReadFile(C.Mec), Want)) << C.What;
+		}
+		EXPECT_EQ(ListDir().size(), C.Mec ? 4u : 3u) << C.What;
+	}
+}
+
 TEST_F(Run, EmptyModelCodeWritesDotMec)
 {
 	WriteFile("A.hmp", Bytes(SampleDesign("")));

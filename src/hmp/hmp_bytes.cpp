@@ -1,25 +1,6 @@
 // The byte readers: the only place where HMP input is read.
+#include "byte_io.h"
 #include "hmp/hmp_reader.h"
-
-// One byte, 0 to 255, or -1 at the end of the file or after a read error,
-// and -1 again on every later call. The stream's own flags answer once the
-// end is met: the Windows C library would ask the file again at every call,
-// and glibc's getc takes its slowest path there, which a count of records
-// announced past the end would pay for tens of thousands of times. The run
-// has one thread, so elsewhere the unlocked forms take the byte inline from
-// the stream's buffer, sparing a call and a lock check per byte.
-static inline int readByte(FILE *ReadFile)
-{
-#ifdef _WIN32
-	if (feof(ReadFile) || ferror(ReadFile))
-		return EOF;
-	return getc(ReadFile);
-#else
-	if (feof_unlocked(ReadFile) || ferror_unlocked(ReadFile))
-		return EOF;
-	return getc_unlocked(ReadFile);
-#endif
-}
 
 /*
  * Every byte from the end of the file on reads as -1, stored as 0xFF; once
@@ -31,7 +12,7 @@ int readStringLen(char *String, FILE *ReadFile, int Len)
 {
 	int Count = 0;
 
-	for (int Byte; Count < Len && (Byte = readByte(ReadFile)) != EOF; Count++)
+	for (int Byte; Count < Len && (Byte = ReadByte(ReadFile)) != EOF; Count++)
 		String[Count] = (char)Byte;
 	for (; Count < Len; Count++)
 		String[Count] = (char)EOF; // 0xFF
@@ -41,14 +22,14 @@ int readStringLen(char *String, FILE *ReadFile, int Len)
 
 void skipBytes(FILE *ReadFile, long Count)
 {
-	while (Count > 0 && readByte(ReadFile) != EOF)
+	while (Count > 0 && ReadByte(ReadFile) != EOF)
 		Count--;
 }
 
 int readInt(FILE *ReadFile)
 {
-	int Low = readByte(ReadFile);
-	int High = readByte(ReadFile);
+	int Low = ReadByte(ReadFile);
+	int High = ReadByte(ReadFile);
 
 	return Low + 256 * High;
 }
@@ -63,6 +44,6 @@ int32_t readLong(FILE *ReadFile)
 	uint32_t Value = 0;
 
 	for (int Shift = 0; Shift < 32; Shift += 8)
-		Value += (uint32_t)readByte(ReadFile) << Shift;
+		Value += (uint32_t)ReadByte(ReadFile) << Shift;
 	return (int32_t)Value;
 }

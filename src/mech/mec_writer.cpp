@@ -1,34 +1,20 @@
 // The .mec writer: the only place where .mec bytes are written.
 #include "mech/mec_writer.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 
-#ifdef _WIN32
-#include <io.h>
-#include <process.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
+#include "byte_io.h"
 #include "mech/mech_record.h"
+#include "platform/platform.h"
 
 namespace {
 
 const int SECTION = 0x7F; // closes four sections of the file
 
-// Writes the low 8 bits of Value; returns 1 when the write failed. As in
-// readByte, the run's one thread needs no lock check for every byte.
+// Writes the low 8 bits of Value; returns 1 when the write failed.
 int writeByte(int Value, FILE *fout)
 {
-#ifdef _WIN32
-	return putc(Value & 0xFF, fout) == EOF;
-#else
-	return putc_unlocked(Value & 0xFF, fout) == EOF;
-#endif
+	return WriteByte(Value, fout) == EOF;
 }
 
 // Arm value of one location: 4 with an actuator of type 3 as its fourth
@@ -124,113 +110,25 @@ int writeString(const char *String, FILE *fout)
 	return Failed ? -1 : Count;
 }
 
-#ifdef _WIN32
 namespace {
 
-// CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, in any case, alone or
-// before a dot, name a device rather than a file. Windows drops spaces at
-// the end of that part before it looks, so "NUL " is the device too.
-int IsDeviceName(const char *Code)
-{
-	static const char *const Devices[] = {"CON", "PRN", "AUX", "NUL"};
-	size_t Len = strcspn(Code, ".");
-	char Base[5] = {};
-
-	while (Len > 0 && Code[Len - 1] == ' ')
-		Len--;
-	if (Len < 3 || Len > 4)
-		return 0;
-	for (size_t k = 0; k < Len; k++)
-		Base[k] = (char)(Code[k] >= 'a' && Code[k] <= 'z' ? Code[k] - 32 : Code[k]);
-	if (Len == 3) {
-		for (const char *Device : Devices)
-			if (strcmp(Base, Device) == 0)
-				return 1;
-		return 0;
-	}
-	return (strncmp(Base, "COM", 3) == 0 || strncmp(Base, "LPT", 3) == 0) && Base[3] >= '1' &&
-	       Base[3] <= '9';
-}
-
-} // namespace
-#endif
-
-int CheckModelCode(const char *Code)
+// Builds the .mec file name of Code into Name (Size bytes); 1 when the code
+// names no file of its own in the current folder.
+int NameFor(const char *Code, char *Name, size_t Size)
 {
 	if (strpbrk(Code, "/\\:") != nullptr)
 		return 1;
-#ifdef _WIN32
-	if (IsDeviceName(Code))
-		return 1;
-#endif
-	return 0;
-}
-
-namespace {
-
-#ifdef _WIN32
-const int CREATE_FLAGS = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
-const int CREATE_MODE = _S_IREAD | _S_IWRITE;
-
-int ProcessId()
-{
-	return _getpid();
-}
-#else
-const int CREATE_FLAGS = O_WRONLY | O_CREAT | O_EXCL;
-const int CREATE_MODE = 0666; // less the umask, as a plain create
-
-int ProcessId()
-{
-	return (int)getpid();
-}
-#endif
-
-// Existing files that may not be replaced: a directory, or a file that the
-// user may not write. A name that is free is fine.
-int CheckTarget(const char *Name)
-{
-	struct stat Info;
-
-	if (stat(Name, &Info) != 0)
-		return errno == ENOENT ? 0 : 1;
-	if (S_ISDIR(Info.st_mode))
-		return 1;
-	return access(Name, 2) != 0; // 2: write permission
-}
-
-// Creates a new temporary file beside Name and opens it for writing;
-// returns null when none can be created.
-FILE *CreateTemp(const char *Name, char *Temp, size_t Size)
-{
-	for (int Try = 0; Try < 100; Try++) {
-		snprintf(Temp, Size, "%s.%d-%d.tmp", Name, ProcessId(), Try);
-		int fd = open(Temp, CREATE_FLAGS, CREATE_MODE);
-		if (fd >= 0) {
-			FILE *fout = fdopen(fd, "wb");
-			if (fout == nullptr) {
-				close(fd);
-				remove(Temp);
-			}
-			return fout;
-		}
-		if (errno != EEXIST)
-			break;
-	}
-	return nullptr;
-}
-
-// Moves the finished temporary file over Name, replacing an existing file.
-int MoveIntoPlace(const char *Temp, const char *Name)
-{
-#ifdef _WIN32
-	return MoveFileExA(Temp, Name, MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
-#else
-	return rename(Temp, Name) != 0;
-#endif
+	return MecFileName(Code, Name, Size);
 }
 
 } // namespace
+
+int CheckModelCode(const char *Code)
+{
+	char Name[sizeof Mech.Code + 8];
+
+	return NameFor(Code, Name, sizeof Name);
+}
 
 /*
  * The record goes into a temporary file in the same folder, which replaces
@@ -242,12 +140,9 @@ int SaveMech()
 	char Name[sizeof Mech.Code + 8];
 	char Temp[sizeof Name + 32];
 
-	if (CheckModelCode(Mech.Code) != 0)
+	if (NameFor(Mech.Code, Name, sizeof Name) != 0 || MayWriteName(Name) != 0)
 		return 1;
-	snprintf(Name, sizeof Name, "%s.mec", Mech.Code);
-	if (CheckTarget(Name) != 0)
-		return 1;
-	FILE *fout = CreateTemp(Name, Temp, sizeof Temp);
+	FILE *fout = CreateTempBeside(Name, Temp, sizeof Temp);
 	if (fout == nullptr)
 		return 1;
 

@@ -2,13 +2,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
-#include "app/console.h"
 #include "hmp/hmp_reader.h"
 #include "mech/mec_writer.h"
+#include "platform/platform.h"
 
-enum { STATUS_OK, STATUS_USAGE, STATUS_NO_DESIGN, STATUS_NO_WRITE };
+enum { STATUS_OK, STATUS_USAGE, STATUS_NO_DESIGN, STATUS_NO_WRITE, STATUS_NO_REPORT };
 
 // The reader's scratch buffer.
 static char String[40];
@@ -24,19 +23,14 @@ static FILE *OpenDesign(const char *DesignName)
 		return nullptr;
 	memcpy(FileName, DesignName, Len);
 	memcpy(FileName + Len, ".hmp", sizeof ".hmp");
-	FILE *HMP = fopen(FileName, "rb");
+	FILE *HMP = OpenDesignFile(FileName);
 	free(FileName);
-
-	struct stat Info;
-	if (HMP != nullptr && (fstat(fileno(HMP), &Info) != 0 || S_ISDIR(Info.st_mode))) {
-		fclose(HMP);
-		return nullptr;
-	}
 	return HMP;
 }
 
 int main(int argc, char **argv)
 {
+	StartRun();
 	if (argc != 2) {
 		printf("Usage: MechName\n");
 		return STATUS_USAGE;
@@ -56,5 +50,9 @@ int main(int argc, char **argv)
 		printf("Cannot write %s.mec\n", Mech.Code);
 		return STATUS_NO_WRITE;
 	}
+	// A report that did not reach its reader in full is no success, though
+	// the .mec stays: it is complete.
+	if (fflush(stdout) != 0 || ferror(stdout))
+		return STATUS_NO_REPORT;
 	return STATUS_OK;
 }

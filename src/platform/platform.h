@@ -1,0 +1,40 @@
+// What differs between the systems that mecforge runs on. Each platform has
+// a folder of its own here, with platform.cpp and byte_io.h; the build picks
+// one, so no other source file asks which system it is on.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// Sets up the process before the run: on POSIX a reader of the report that
+// stops early must not end the conversion, so SIGPIPE is ignored.
+void StartRun();
+
+// Opens the design file FileName for binary reading; null when it cannot be
+// opened or is no regular file (a folder opens on some systems, and would
+// then read as an empty design).
+FILE *OpenDesignFile(const char *FileName);
+
+// Clears the screen and homes the cursor when standard output is a console;
+// does nothing when it is redirected, so a redirected report holds only the
+// printed lines.
+void ClearScreen();
+
+// Builds the name of the .mec file of model code Code into Name (Size
+// bytes). Returns 1, building nothing, when the code would name a device
+// rather than a file here (such as CON on Windows); 0 otherwise.
+int MecFileName(const char *Code, char *Name, size_t Size);
+
+// Whether the file Name may be replaced: 0 when no file has that name or it
+// is a file that the user may write; 1 for a folder, a file that may not be
+// written, or a name that cannot be looked up.
+int MayWriteName(const char *Name);
+
+// Creates a new, empty temporary file in the folder of Name and opens it for
+// binary writing; its name goes into Temp (Size bytes). Null when none can be
+// created.
+FILE *CreateTempBeside(const char *Name, char *Temp, size_t Size);
+
+// Moves the closed temporary file Temp to Name, replacing a file of that
+// name; returns 0 once done, 1 when Temp could not be moved.
+int MoveIntoPlace(const char *Temp, const char *Name);

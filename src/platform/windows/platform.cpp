@@ -1,0 +1,115 @@
+// The platform layer on Windows, built with MinGW-w64.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+void StartRun() {}
+
+FILE *OpenDesignFile(const char *FileName)
+{
+	FILE *HMP = fopen(FileName, "rb");
+	struct stat Info;
+
+	if (HMP != nullptr && (fstat(fileno(HMP), &Info) != 0 || S_ISDIR(Info.st_mode))) {
+		fclose(HMP);
+		return nullptr;
+	}
+	return HMP;
+}
+
+// A console has a screen buffer; a file or pipe in its place has none, and
+// then nothing is done at all.
+void ClearScreen()
+{
+	HANDLE Out = GetStdHandle(STD_OUTPUT_HANDLE);
+	CONSOLE_SCREEN_BUFFER_INFO Info;
+
+	if (Out == INVALID_HANDLE_VALUE || Out == nullptr ||
+	    !GetConsoleScreenBufferInfo(Out, &Info))
+		return;
+	fflush(stdout);
+	COORD Home = {0, 0};
+	DWORD Cells = (DWORD)Info.dwSize.X * (DWORD)Info.dwSize.Y;
+	DWORD Done = 0;
+	FillConsoleOutputCharacterA(Out, ' ', Cells, Home, &Done);
+	FillConsoleOutputAttribute(Out, Info.wAttributes, Cells, Home, &Done);
+	SetConsoleCursorPosition(Out, Home);
+}
+
+namespace {
+
+// CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, in any case, alone or
+// before a dot, name a device rather than a file. Windows drops spaces at
+// the end of that part before it looks, so "NUL " is the device too.
+int IsDeviceName(const char *Code)
+{
+	static const char *const Devices[] = {"CON", "PRN", "AUX", "NUL"};
+	size_t Len = strcspn(Code, ".");
+	char Base[5] = {};
+
+	while (Len > 0 && Code[Len - 1] == ' ')
+		Len--;
+	if (Len < 3 || Len > 4)
+		return 0;
+	for (size_t k = 0; k < Len; k++)
+		Base[k] = (char)(Code[k] >= 'a' && Code[k] <= 'z' ? Code[k] - 32 : Code[k]);
+	if (Len == 3) {
+		for (const char *Device : Devices)
+			if (strcmp(Base, Device) == 0)
+				return 1;
+		return 0;
+	}
+	return (strncmp(Base, "COM", 3) == 0 || strncmp(Base, "LPT", 3) == 0) && Base[3] >= '1' &&
+	       Base[3] <= '9';
+}
+
+} // namespace
+
+int MecFileName(const char *Code, char *Name, size_t Size)
+{
+	if (IsDeviceName(Code))
+		return 1;
+	snprintf(Name, Size, "%s.mec", Code);
+	return 0;
+}
+
+int MayWriteName(const char *Name)
+{
+	struct stat Info;
+
+	if (stat(Name, &Info) != 0)
+		return errno == ENOENT ? 0 : 1;
+	if (S_ISDIR(Info.st_mode))
+		return 1;
+	return access(Name, 2) != 0; // 2: write permission
+}
+
+FILE *CreateTempBeside(const char *Name, char *Temp, size_t Size)
+{
+	for (int Try = 0; Try < 100; Try++) {
+		snprintf(Temp, Size, "%s.%d-%d.tmp", Name, _getpid(), Try);
+		int fd = open(Temp, O_WRONLY | O_CREAT | O_EXCL | O_BINARY, _S_IREAD | _S_IWRITE);
+		if (fd >= 0) {
+			FILE *fout = fdopen(fd, "wb");
+			if (fout == nullptr) {
+				close(fd);
+				remove(Temp);
+			}
+			return fout;
+		}
+		if (errno != EEXIST)
+			break;
+	}
+	return nullptr;
+}
+
+int MoveIntoPlace(const char *Temp, const char *Name)
+{
+	return MoveFileExA(Temp, Name, MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
+}
