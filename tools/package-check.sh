@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Tests the release packages, as ./dev test does:
+#   - builds them twice, from this checkout into build/packages/ and from a
+#     copy of it in another folder, and compares their checksums;
+#   - lintian on the .deb: no error, no warning;
+#   - as root, installs the .deb, converts the bundled design with
+#     /usr/bin/mecforge in a scratch folder, reads the result with mecinfo,
+#     finds both manual pages with man -w, and removes the package again,
+#     checking that none of its files is left;
+#   - runs the tarball's mecforge and, under Wine, the zip's mecforge.exe on
+#     the bundled design.
+# Every run must write the same .mec and report the same lines.
+set -euo pipefail
+src="$(cd "$(dirname "$0")/.." && pwd)"
+
+. "$src/tools/need.sh"
+
+need --lean git lintian man-db unzip wine wine64
+
+export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct)}"
+export MECFORGE_WEB_SITE="${MECFORGE_WEB_SITE:-$src/build/web/site}"
+packages="$src/build/packages"
+check="$src/build/package-check"
+
+fail() {
+	echo "package-check: $*" >&2
+	exit 1
+}
+
+"$src/tools/package.sh" "$packages"
+
+echo "building the packages again in another folder"
+rm -rf "$check"
+mkdir -p "$check/copy of the source"
+git -C "$src" ls-files -z --cached --others --exclude-standard |
+	while IFS= read -r -d '' file; do
+		[ ! -e "$src/$file" ] || printf '%s\0' "$file"
+	done | (cd "$src" && xargs -0 cp --parents -t "$check/copy of the source" --)
+"$check/copy of the source/tools/package.sh" "$check/packages" >"$check/build.log" 2>&1 ||
+	{
+		cat "$check/build.log" >&2
+		fail "the second build failed"
+	}
+if ! cmp -s "$packages/SHA256SUMS" "$check/packages/SHA256SUMS"; then
+	diff "$packages/SHA256SUMS" "$check/packages/SHA256SUMS" >&2 || true
+	fail "two builds of the same source made different packages"
+fi
+echo "both builds made the same packages:"
+sed 's/^/  /' "$packages/SHA256SUMS"
+
+version="$(sed -n 's/^project(mecforge VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")"
+deb="$(echo "$packages"/mecforge_"$version"_*.deb)"
+tarball="$packages/mecforge-$version-linux-x86_64.tar.gz"
+winzip="$packages/mecforge-$version-win64.zip"
+
+echo "lintian on $(basename "$deb")"
+verdict=0
+lintian --fail-on error,warning "$deb" >"$check/lintian.log" 2>&1 || verdict=$?
+grep -v '^running with root privileges' "$check/lintian.log" | sed 's/^/  /' || true
+[ $verdict -eq 0 ] || fail "lintian finds errors or warnings"
+echo "  no errors, no warnings"
+
+# convert DIR COMMAND...: converts the bundled design in the new folder DIR
+# with COMMAND; its report goes to DIR/report with LF line ends.
+convert() {
+	local dir="$1" status=0
+	shift
+	mkdir -p "$dir"
+	cp "$src/examples/Warden.hmp" "$dir/"
+	(cd "$dir" && "$@" Warden >report.raw 2>/dev/null) || status=$?
+	[ $status -eq 0 ] || fail "$* Warden: status $status"
+	tr -d '\r' <"$dir/report.raw" >"$dir/report"
+}
+
+# same DIR: the run in DIR wrote what the tarball's mecforge wrote.
+same() {
+	cmp -s "$check/tarball/report" "$1/report" || fail "$1: another report"
+	ls "$1"/*.mec >/dev/null 2>&1 || fail "$1: no .mec written"
+	for mec in "$check/tarball"/*.mec; do
+		cmp -s "$mec" "$1/$(basename "$mec")" || fail "$1: another $(basename "$mec")"
+	done
+}
+
+echo "the tarball's mecforge"
+mkdir -p "$check/tarball/unpacked"
+tar -C "$check/tarball/unpacked" -xzf "$tarball"
+convert "$check/tarball" "$check/tarball/unpacked/mecforge-$version-linux-x86_64/bin/mecforge"
+grep -q '^Weapon #0 : ' "$check/tarball/report" || fail "the tarball's mecforge reports no weapon"
+
+echo "the Windows zip's mecforge.exe under Wine"
+export WINEPREFIX="$src/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+	echo "setting up the Wine prefix (once)"
+	mkdir -p "$WINEPREFIX"
+	wineboot -i >/dev/null 2>&1 || fail "Wine cannot set up $WINEPREFIX"
+	wineserver -w
+fi
+mkdir -p "$check/windows/unpacked"
+unzip -q -d "$check/windows/unpacked" "$winzip"
+for text in README.txt LICENSE.txt; do
+	file="$check/windows/unpacked/mecforge-$version-win64/$text"
+	[ "$(grep -c $'\r$' "$file")" -eq "$(wc -l <"$file")" ] || fail "$text has lines without CR LF"
+done
+convert "$check/windows" wine "$check/windows/unpacked/mecforge-$version-win64/mecforge.exe"
+wineserver -w
+same "$check/windows"
+
+if [ "$(id -u)" -ne 0 ]; then
+	echo "not root: the .deb is not installed"
+	exit 0
+fi
+echo "installing $(basename "$deb")"
+trap 'dpkg -r mecforge >/dev/null 2>&1 || true' EXIT
+dpkg -i "$deb" >/dev/null
+dpkg -L mecforge | sort >"$check/deb-files"
+convert "$check/deb" /usr/bin/mecforge
+same "$check/deb"
+for tool in $(sed -n 's|^/usr/bin/||p' "$check/deb-files"); do
+	man -w "$tool" >/dev/null || fail "man -w $tool finds no manual page"
+done
+if [ -x /usr/bin/mecinfo ]; then
+	(cd "$check/deb" && /usr/bin/mecinfo ./*.mec >/dev/null) || fail "mecinfo cannot read the .mec"
+fi
+dpkg -r mecforge >/dev/null
+trap - EXIT
+[ "$(dpkg-query -W -f='${db:Status-Status}' mecforge 2>/dev/null)" != installed ] ||
+	fail "mecforge is still installed"
+while read -r path; do
+	case "$path" in
+	/. | /usr | /usr/bin | /usr/share | /usr/share/doc | /usr/share/man | /usr/share/man/man1) ;;
+	*) [ ! -e "$path" ] || fail "dpkg -r left $path behind" ;;
+	esac
+done <"$check/deb-files"
+echo "installed, converted, found the manual pages, removed: nothing left behind"
