@@ -17,7 +17,7 @@ src="$(cd "$(dirname "$0")/.." && pwd)"
 
 . "$src/tools/need.sh"
 
-need --lean cmake g++ make dpkg-dev g++-mingw-w64-x86-64-posix zip strip-nondeterminism
+need --lean cmake g++ make dpkg-dev file g++-mingw-w64-x86-64-posix zip strip-nondeterminism
 
 out="$(realpath -m "${1:-$src/build/packages}")"
 work="$src/build/package"
