@@ -15,7 +15,7 @@ src="$(cd "$(dirname "$0")/.." && pwd)"
 
 . "$src/tools/need.sh"
 
-need --lean git lintian man-db unzip wine wine64
+need --lean git file lintian man-db unzip wine wine64
 
 export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct)}"
 export MECFORGE_WEB_SITE="${MECFORGE_WEB_SITE:-$src/build/web/site}"
@@ -81,9 +81,25 @@ same() {
 	done
 }
 
-echo "the tarball's mecforge"
-mkdir -p "$check/tarball/unpacked"
+# Every package holds every tool: those that the .deb puts in /usr/bin.
+tools="$(dpkg-deb -c "$deb" | sed -n 's|.* \./usr/bin/||p' | sort)"
+[ -n "$tools" ] || fail "the .deb holds no tool"
+mkdir -p "$check/tarball/unpacked" "$check/windows/unpacked"
 tar -C "$check/tarball/unpacked" -xzf "$tarball"
+unzip -q -d "$check/windows/unpacked" "$winzip"
+for tool in $tools; do
+	bin="$check/tarball/unpacked/mecforge-$version-linux-x86_64/bin/$tool"
+	file -b "$bin" | grep -q 'statically linked' || fail "the tarball's $tool is not static"
+	[ -f "$check/windows/unpacked/mecforge-$version-win64/$tool.exe" ] ||
+		fail "the Windows zip has no $tool.exe"
+done
+if [ -d "$MECFORGE_WEB_SITE" ]; then
+	[ "$(cd "$MECFORGE_WEB_SITE" && find . -type f | sed 's|^\./||' | sort)" = \
+		"$(unzip -Z1 "$packages/mecforge-$version-web.zip" | sed -n 's|^[^/]*/\(.*[^/]\)$|\1|p' | sort)" ] ||
+		fail "the web zip does not hold the files of $MECFORGE_WEB_SITE"
+fi
+
+echo "the tarball's mecforge"
 convert "$check/tarball" "$check/tarball/unpacked/mecforge-$version-linux-x86_64/bin/mecforge"
 grep -q '^Weapon #0 : ' "$check/tarball/report" || fail "the tarball's mecforge reports no weapon"
 
@@ -95,8 +111,6 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 	wineboot -i >/dev/null 2>&1 || fail "Wine cannot set up $WINEPREFIX"
 	wineserver -w
 fi
-mkdir -p "$check/windows/unpacked"
-unzip -q -d "$check/windows/unpacked" "$winzip"
 for text in README.txt LICENSE.txt; do
 	file="$check/windows/unpacked/mecforge-$version-win64/$text"
 	[ "$(grep -c $'\r$' "$file")" -eq "$(wc -l <"$file")" ] || fail "$text has lines without CR LF"
