@@ -2,13 +2,13 @@
 // prints the format table with printf and snprintf, then one line per
 // check of the streams' end and error flags and of the allocator; the DOS
 // tests compare its report with the host's printf and with the lines they
-// expect. LIBCHECK FILE also writes 600 bytes to FILE, which the tests
-// place on a full disk.
+// expect.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "format_table.h"
+#include "libc/dos_calls.h"
 
 namespace {
 
@@ -77,30 +77,31 @@ void Heap()
 	free(nullptr);
 }
 
-// Writes more than a buffer holds, so the flush meets the full disk.
-void FullDisk(const char *Name)
+// Writes more than a buffer holds to a handle that may only be read, so
+// the flush fails as it does on a full disk.
+void WriteFails()
 {
-	FILE *Out = fopen(Name, "wb");
+	DosRegs Open = {0x3D00, 0, 0, Near("C:\\LIBCHECK.COM"), 0, 0};
+	FILE *Out = DosCall(Open) == 0 ? fdopen((int)Open.AX, "wb") : nullptr;
 	if (Out == nullptr) {
-		printf("full disk: no open\n");
+		printf("no read-only handle\n");
 		return;
 	}
 	int Failed = 0;
 	for (int k = 0; k < 600; k++)
 		Failed |= putc('d', Out) == EOF;
 	int Flushed = fflush(Out);
-	printf("full disk %d flush %d error %d\n", Failed, Flushed, ferror(Out));
+	printf("write fails %d flush %d error %d\n", Failed, Flushed, ferror(Out));
 	fclose(Out);
 }
 
 } // namespace
 
-int main(int argc, char **argv)
+int main()
 {
 	Formats();
 	Streams();
 	Heap();
-	if (argc == 2)
-		FullDisk(argv[1]);
+	WriteFails();
 	return 0;
 }
