@@ -299,6 +299,10 @@ std::vector<DosCase> DosCases()
 	Cases.push_back({"DEVICE", "CON", Sample});   // CON.hmp is the console
 	Cases.push_back({"NULDEV", "NUL", Sample});
 	Cases.push_back({"QUOTED", "\"A\"", Sample}); // quotes are dropped
+	Cases.push_back(
+	        {"LONGNAME", "longwarden", {{"LONGWARD.HMP", WARDEN}}}); // DOS cuts it to 8.3
+	Cases.push_back(
+	        {"EMS", "A", {{"A.HMP", Bytes(SampleDesign("EMMXXXX0"))}}}); // DOSBox's EMS driver
 	Names Refused = RefusedCodes();
 	for (size_t k = 0; k < Refused.size(); k++)
 		Cases.push_back({"R" + std::to_string(k),
@@ -564,6 +568,13 @@ TEST_F(Dos, CommandLineAndDesignErrors)
 	EXPECT_EQ(ListDir(C("RENAME1")), Names{"A.HMP"});
 	EXPECT_EQ(Status("RENAME2"), 3);
 	EXPECT_EQ(ListDir(C("RENAME2")), Names{"A.HMP"});
+	EXPECT_EQ(Status("LONGNAME"), 0);
+	EXPECT_EQ(ListDir(C("LONGNAME")), (Names{"LONGWARD.HMP", "WDN-5K.MEC"}));
+	// A device of a driver (DOSBox's EMS) is not on the list of refused
+	// names, and DOS refuses to write it: nothing is left either.
+	EXPECT_EQ(Status("EMS"), 3);
+	EXPECT_EQ(Report("EMS"), LASER + "Cannot write EMMXXXX0.mec\r\n");
+	EXPECT_EQ(ListDir(C("EMS")), (Names{"A.HMP"}));
 	EXPECT_EQ(Status("QUOTED"), 0);
 	EXPECT_EQ(Report("QUOTED"), LASER);
 	EXPECT_TRUE(SameBytes(ReadFile(C("QUOTED/B-1.MEC")), SampleMec("B-1")));
