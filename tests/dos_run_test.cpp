@@ -336,13 +336,18 @@ ByteVec FloppyWithMecs()
 // Report (C:\OUT\<Out>.TXT when empty) and its ERRORLEVEL in
 // C:\OUT\<Out>.ST: each "if errorlevel N" that holds adds N, so the last
 // line is the status.
+void AddStatus(std::string &Bat, const std::string &Out)
+{
+	for (int N : {0, 1, 2, 3, 4, 5, 255})
+		Bat += "if errorlevel " + std::to_string(N) + " echo " + std::to_string(N) +
+		       " >>C:\\OUT\\" + Out + ".ST\r\n";
+}
+
 void AddRun(std::string &Bat, const std::string &Command, const std::string &Out,
             const std::string &Report = "")
 {
 	Bat += Command + " >" + (Report.empty() ? "C:\\OUT\\" + Out + ".TXT" : Report) + "\r\n";
-	for (int N : {0, 1, 2, 3, 4, 5, 255})
-		Bat += "if errorlevel " + std::to_string(N) + " echo " + std::to_string(N) +
-		       " >>C:\\OUT\\" + Out + ".ST\r\n";
+	AddStatus(Bat, Out);
 }
 
 struct Session {
@@ -407,16 +412,21 @@ Session RunSession()
 	Place("LIB", {});
 	AddRun(Bat, "\\LIBCHECK.COM", "LIB");
 
-	// The screen: cleared before the report on the console only.
-	Place("SCREEN", {{"A.HMP", Bytes(SampleDesign("B-1"))}});
+	// The screen: cleared before the report on the console only. A Ctrl-Z
+	// in a line goes to the console like any other character.
+	HmpDesign CtrlZ = SampleDesign("C-1");
+	CtrlZ.Weapons[0].Name = "Ctrl\x1AZ";
+	Place("SCREEN", {{"A.HMP", Bytes(SampleDesign("B-1"))}, {"C.HMP", Bytes(CtrlZ)}});
 	const std::pair<const char *, const char *> Screens[] = {
 	        {"\\MECFORGE.COM A", "SCR1"},
 	        {"\\MECFORGE.COM A >\\OUT\\SCR2.REP", "SCR2"},
 	        {"\\MECFORGE.COM A >NUL", "SCR3"},
-	        {"\\MECFORGE.COM NOPE", "SCR4"}};
+	        {"\\MECFORGE.COM NOPE", "SCR4"},
+	        {"\\MECFORGE.COM C", "SCR5"}};
 	for (const auto &[Command, Out] : Screens) {
 		Bat += "cls\r\necho MARK\r\n";
 		Bat += std::string(Command) + "\r\n";
+		AddStatus(Bat, Out);
 		Bat += std::string("\\SCREEN.COM >\\OUT\\") + Out + ".TXT\r\n";
 	}
 	Bat += "cd \\\r\nexit\r\n";
@@ -647,6 +657,13 @@ TEST_F(Dos, ClearsTheScreenOnlyWhenTheReportGoesToTheConsole)
 	EXPECT_EQ(Rows(Report("SCR2")), Names{"MARK"});
 	EXPECT_EQ(Rows(Report("SCR3")), Names{"MARK"});
 	EXPECT_EQ(Rows(Report("SCR4")), (Names{"MARK", "Invalid Mech Name"}));
+	EXPECT_EQ(Rows(Report("SCR5")), Names{"Weapon #0 : 4 3 1 Ammo:0 0 Ctrl\x1AZ"});
+	const struct {
+		const char *Out;
+		int Status;
+	} Statuses[] = {{"SCR1", 0}, {"SCR2", 0}, {"SCR3", 0}, {"SCR4", 2}, {"SCR5", 0}};
+	for (const auto &Run : Statuses)
+		EXPECT_EQ(Status(Run.Out), Run.Status) << Run.Out;
 	ByteVec Redirected = ReadFile(C("OUT/SCR2.REP"));
 	EXPECT_EQ(std::string(Redirected.begin(), Redirected.end()), LASER);
 }
