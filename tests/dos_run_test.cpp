@@ -228,13 +228,17 @@ HmpDesign Generated(uint32_t &State)
 	HmpDesign D;
 	D.Tonnage = (int8_t)Next(256);
 	D.Name = Text(50);
+	const Names Devices = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+	                       "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+	std::string Upper;
 	do {
 		D.Model.clear();
 		for (uint32_t k = 1 + Next(12); k > 0; k--)
 			D.Model += Allowed[Next((uint32_t)strlen(Allowed))];
-	} while (D.Model.size() <= 6 &&
-	         std::string("CON PRN AUX NUL COM1 COM2 COM3 COM4 LPT1 LPT2 LPT3").find(D.Model) !=
-	                 std::string::npos);
+		Upper = D.Model;
+		for (char &Ch : Upper)
+			Ch = (char)toupper((unsigned char)Ch);
+	} while (std::find(Devices.begin(), Devices.end(), Upper) != Devices.end());
 	D.Level = (uint16_t)Next(6);
 	D.Legs = (uint16_t)Next(3);
 	D.Walk = (uint16_t)Next(300);
@@ -332,10 +336,10 @@ ByteVec FloppyWithMecs()
 	                   100);
 }
 
-// Appends to the batch the lines that run Command with its report in
-// Report (C:\OUT\<Out>.TXT when empty) and its ERRORLEVEL in
+// Appends to the batch the lines that keep the ERRORLEVEL in
 // C:\OUT\<Out>.ST: each "if errorlevel N" that holds adds N, so the last
-// line is the status.
+// line is the status. (DOSBox makes the redirected file even when the
+// condition fails, so each line appends.)
 void AddStatus(std::string &Bat, const std::string &Out)
 {
 	for (int N : {0, 1, 2, 3, 4, 5, 255})
@@ -343,6 +347,8 @@ void AddStatus(std::string &Bat, const std::string &Out)
 		       " >>C:\\OUT\\" + Out + ".ST\r\n";
 }
 
+// Runs Command with its report in Report (C:\OUT\<Out>.TXT when empty),
+// then keeps its status.
 void AddRun(std::string &Bat, const std::string &Command, const std::string &Out,
             const std::string &Report = "")
 {
