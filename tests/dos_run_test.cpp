@@ -464,13 +464,17 @@ const Session &Results()
 	return S;
 }
 
-// The session's folder goes once every test has passed.
+// The session's folder goes once every test has passed, and stays for a
+// look otherwise.
 class RemoveSession : public ::testing::Environment {
 	void TearDown() override
 	{
 		const std::string &Root = Results().Root;
-		if (::testing::UnitTest::GetInstance()->Passed() && !Root.empty() &&
-		    system(("rm -rf '" + Root + "'").c_str()) != 0)
+		if (Root.empty())
+			return;
+		if (!::testing::UnitTest::GetInstance()->Passed())
+			printf("kept %s\n", Root.c_str());
+		else if (system(("rm -rf '" + Root + "'").c_str()) != 0)
 			ADD_FAILURE() << "cannot remove " << Root;
 	}
 };
