@@ -55,5 +55,9 @@ void SetSlots(HmpDesign &D, int Position, const std::vector<int32_t> &Codes);
 std::vector<uint8_t> Bytes(const HmpDesign &D);
 
 // The bundled example: a 50-ton design with full armour, four weapon
-// records and a filled slot table.
+// records and a filled slot table, every code the one its name has.
 HmpDesign ExampleDesign();
+
+// The second bundled example, which shows notes: a weapon code that has no
+// .mec type, and its slot codes, which are not recognised.
+HmpDesign NotesExampleDesign();

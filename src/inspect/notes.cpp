@@ -199,8 +199,8 @@ void PutNoteMessage(FILE *Out, const Note &N, int Json)
 	case NOTE_UNKNOWN_WEAPON:
 		fprintf(Out, "weapon record %d, HMP weapon code %ld, ", N.Record, N.Value);
 		PutQuoted(Out, N, Json);
-		fprintf(Out, ": the code has no .mec type, so its %ld entries are left out",
-		        N.Value2);
+		fprintf(Out, ": the code has no .mec type, so the record's %ld %s left out", N.Value2,
+		        N.Value2 == 1 ? "entry is" : "entries are");
 		break;
 	case NOTE_PAST_40:
 		fprintf(Out, "weapon record %d, ", N.Record);

@@ -90,7 +90,7 @@ void Text(MecStream &S, char *Field, const char *Name)
 // Reads one byte into Member.
 void Member(MecStream &S, int &Member, const char *Name)
 {
-	char What[64];
+	char What[112];
 
 	snprintf(What, sizeof What, "hold %s", Name);
 	int Byte = Next(S, What);
@@ -99,7 +99,7 @@ void Member(MecStream &S, int &Member, const char *Name)
 
 void Item(MecStream &S, signed char &Member, const char *Name, int Loc, int Entry)
 {
-	char What[80];
+	char What[96];
 
 	snprintf(What, sizeof What, "hold the %s of item %d of location %d", Name, Entry, Loc);
 	Member = (signed char)Next(S, What);
@@ -116,7 +116,7 @@ int ReadMec(FILE *In, rMech *Record, int *Lead, MecFault *Fault)
 {
 	MecStream S = {In, 0, 0, Fault};
 	rMech &R = *Record;
-	char What[80];
+	char What[96];
 
 	R = rMech{};
 	Member(S, *Lead, "the lead byte");

@@ -10,7 +10,7 @@
 // Where and how a file breaks the layout.
 struct MecFault {
 	long Offset;       // the byte at which it breaks
-	char Message[160]; // "byte 57 should close the first section (0x7F) but is 0x12"
+	char Message[200]; // "byte 57 should close the first section (0x7F) but is 0x12"
 };
 
 // The version text at bytes 2 to 9 of every .mec file, its NUL included.
