@@ -305,7 +305,8 @@ std::ostream &operator<<(std::ostream &Out, const Noted &N)
 	           << " slot " << N.Slot << ", value " << N.Value << "}";
 }
 
-std::vector<Noted> NotesOf(const ByteVec &Data)
+// The notes of reading Data with a fresh record; the global one is kept.
+const NoteList &NoteListOf(const ByteVec &Data)
 {
 	static NoteList List;
 	rMech Saved = Mech;
@@ -314,6 +315,12 @@ std::vector<Noted> NotesOf(const ByteVec &Data)
 	ReadDesignNoting(In, &List);
 	fclose(In);
 	Mech = Saved;
+	return List;
+}
+
+std::vector<Noted> NotesOf(const ByteVec &Data)
+{
+	const NoteList &List = NoteListOf(Data);
 	std::vector<Noted> Out;
 	for (int k = 0; k < List.Count; k++) {
 		const Note &N = List.Notes[k];
@@ -437,26 +444,33 @@ TEST_F(Mecinfo, RealDesignsListTheirUnknownCodes)
 		ByteVec Data = ReadFile(std::string(CORPUS_DIR) + "/" + Name);
 		RunResult R = RunMecforge(
 		        {std::string(CORPUS_DIR) + "/" + Name.substr(0, Name.size() - 4)});
-		std::vector<int> Unknown;
-		int Record;
-		for (size_t At = 0; (At = R.Stdout.find("Weapon #", At)) != std::string::npos; At++)
-			if (R.Stdout.compare(R.Stdout.find(':', At) + 2, 0, "") == 0 &&
-			    sscanf(R.Stdout.c_str() + At, "Weapon #%d : %*u 65535", &Record) == 1 &&
-			    R.Stdout.find(" 65535 ", At) < R.Stdout.find('\n', At))
+		std::vector<int> Unknown; // records of the type 65535 in mecforge's report
+		for (size_t At = 0; (At = R.Stdout.find("Weapon #", At)) != std::string::npos;
+		     At++) {
+			int Record;
+			unsigned Loc, Type;
+			ASSERT_EQ(sscanf(R.Stdout.c_str() + At, "Weapon #%d : %u %u", &Record, &Loc,
+			                 &Type),
+			          3);
+			if (Type == 65535)
 				Unknown.push_back(Record);
+		}
 		std::vector<int> Noted;
-		for (const auto &N : NotesOf(Data)) {
+		const NoteList &List = NoteListOf(Data);
+		for (int k = 0; k < List.Count; k++) {
+			const Note &N = List.Notes[k];
 			if (N.Kind == NOTE_UNKNOWN_WEAPON)
-				Noted.push_back(-1);
+				Noted.push_back(N.Record);
 			if (N.Kind == NOTE_UNKNOWN_SLOT) {
 				uint32_t Code = 0;
-				for (int k = 3; k >= 0; k--)
-					Code = Code << 8 | Data.at((size_t)N.Offset + (size_t)k);
+				for (int b = 3; b >= 0; b--)
+					Code = Code << 8 | Data.at((size_t)N.Offset + (size_t)b);
 				EXPECT_EQ(Code, (uint32_t)N.Value) << "at byte " << N.Offset;
 				EXPECT_EQ(GetWeaponType((int32_t)Code).Class, NULLS);
 			}
 		}
-		EXPECT_EQ(Noted.size(), Unknown.size());
+		EXPECT_EQ(Noted, Unknown);
+		EXPECT_EQ(List.NotKept, 0);
 	}
 }
 
