@@ -6,6 +6,7 @@
 #include "inspect_scratch.h"
 
 #include "hmp/hmp_reader.h"
+#include "mech/mec_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
@@ -31,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 			abort();
 	}
 
+	// Bytes that hold the .mec version text are shown as a .mec file.
+	if (HasMecVersion(Data, Size))
+		return 0;
 	const std::string &Path = ScratchFile("input.hmp");
 	PutScratch(Path, Data, Size);
 	FILE *Out = fopen("/dev/null", "w");

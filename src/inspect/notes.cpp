@@ -63,7 +63,8 @@ int PastEnd(Listener &L)
 void OnField(void *Ctx, const char *Name, int Index, int Slot)
 {
 	Listener &L = *(Listener *)Ctx;
-	PastEnd(L);
+	if (PastEnd(L))
+		return; // no more notes, so no more places: spares a seek per field
 	L.Field = Name;
 	L.Index = Index;
 	L.Slot = Slot;
@@ -199,8 +200,8 @@ void PutNoteMessage(FILE *Out, const Note &N, int Json)
 	case NOTE_UNKNOWN_WEAPON:
 		fprintf(Out, "weapon record %d, HMP weapon code %ld, ", N.Record, N.Value);
 		PutQuoted(Out, N, Json);
-		fprintf(Out, ": the code has no .mec type, so the record's %ld %s left out", N.Value2,
-		        N.Value2 == 1 ? "entry is" : "entries are");
+		fprintf(Out, ": the code has no .mec type, so the record's %ld %s left out",
+		        N.Value2, N.Value2 == 1 ? "entry is" : "entries are");
 		break;
 	case NOTE_PAST_40:
 		fprintf(Out, "weapon record %d, ", N.Record);
