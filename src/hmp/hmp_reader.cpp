@@ -1,5 +1,6 @@
 // The HMP header, armour and weapon list, and the critical slot table.
 #include <cstring>
+#include <type_traits>
 
 #include "hmp/hmp_reader.h"
 
@@ -26,32 +27,38 @@ int readLength(FILE *HMP, char *String)
 // Armour index of each of the eleven armour values, in file order.
 const int ArmourPlace[11] = {5, 3, 7, 4, 2, 6, 0, 1, 10, 9, 8};
 
+/*
+ * The readings are built twice from one body: with a listener, and with
+ * none (Listener is then std::nullptr_t), where every word to the listener
+ * is left out at compile time and mecforge's reading costs what it did.
+ */
+template <class Listener> constexpr bool Listening = !std::is_same_v<Listener, std::nullptr_t>;
+
 // Tells the listener, if any, which field is read next.
-inline void At(const ReadNotes *Notes, const char *Name, int Index = -1, int Slot = -1)
+template <class Listener>
+inline void At(Listener Notes, const char *Name, int Index = -1, int Slot = -1)
 {
-	if (Notes != nullptr)
+	if constexpr (Listening<Listener>)
 		Notes->Field(Notes->Ctx, Name, Index, Slot);
 }
 
 // Tells the listener, if any, a field's value as the file holds it.
-inline void Tell(const ReadNotes *Notes, const char *Name, int Value)
+template <class Listener> inline void Tell(Listener Notes, const char *Name, int Value)
 {
-	if (Notes != nullptr)
+	if constexpr (Listening<Listener>)
 		Notes->Value(Notes->Ctx, Name, Value, nullptr);
 }
 
-} // namespace
-
-void ReadHMPDesign(FILE *HMP, char *String, const ReadNotes *Notes)
+template <class Listener> void ReadDesign(FILE *HMP, char *String, Listener Notes)
 {
 	int Armour[12] = {};
 
 	At(Notes, "lead text");
-	if (Notes == nullptr) {
-		skipBytes(HMP, 5);
-	} else {
+	if constexpr (Listening<Listener>) {
 		readStringLen(String, HMP, 5);
 		Notes->Value(Notes->Ctx, "lead text", 5, String);
+	} else {
+		skipBytes(HMP, 5);
 	}
 	At(Notes, "first block");
 	readStringLen(String, HMP, 14);
@@ -155,7 +162,7 @@ void ReadHMPDesign(FILE *HMP, char *String, const ReadNotes *Notes)
 			Mech.Weapon[j].Type = (signed char)WeapType;
 			Mech.Weapon[j].Loc = WeapLoc;
 		}
-		if (Notes != nullptr) {
+		if constexpr (Listening<Listener>) {
 			const WeaponRecord Record = {i,      WeapNumber, Code,   LocCode,  WeapAmmo,
 			                             WeapU2, WeapMLen,   String, j - First};
 			Notes->Weapon(Notes->Ctx, &Record);
@@ -173,7 +180,7 @@ void ReadHMPDesign(FILE *HMP, char *String, const ReadNotes *Notes)
  * out afresh, so an item that runs past the twelfth code makes its block
  * longer and shifts every later block. At most 12 items reach one row.
  */
-void ReadHMPCrits(FILE *HMP, const ReadNotes *Notes)
+template <class Listener> void ReadCrits(FILE *HMP, Listener Notes)
 {
 	for (int j = 0; j < 8; j++) {
 		int r = SlotCon[j];
@@ -186,7 +193,7 @@ void ReadHMPCrits(FILE *HMP, const ReadNotes *Notes)
 			int32_t Code = readLong(HMP);
 			Crits a = GetWeaponType(Code);
 
-			if (Notes != nullptr)
+			if constexpr (Listening<Listener>)
 				Notes->SlotCode(Notes->Ctx, r, i + m, Code, a);
 			if (a.Class == NULLS && a.Type == 0)
 				continue;
@@ -203,4 +210,22 @@ void ReadHMPCrits(FILE *HMP, const ReadNotes *Notes)
 			n++;
 		}
 	}
+}
+
+} // namespace
+
+void ReadHMPDesign(FILE *HMP, char *String, const ReadNotes *Notes)
+{
+	if (Notes != nullptr)
+		ReadDesign(HMP, String, Notes);
+	else
+		ReadDesign(HMP, String, nullptr);
+}
+
+void ReadHMPCrits(FILE *HMP, const ReadNotes *Notes)
+{
+	if (Notes != nullptr)
+		ReadCrits(HMP, Notes);
+	else
+		ReadCrits(HMP, nullptr);
 }
