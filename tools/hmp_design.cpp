@@ -36,6 +36,15 @@ void SetSlots(HmpDesign &D, int Position, const std::vector<int32_t> &Codes)
 		D.Slots[Start + k] = k < Codes.size() ? Codes[k] : 0;
 }
 
+void SetArmour(HmpDesign &D, const std::array<uint16_t, 8> &Front,
+               const std::array<uint16_t, 3> &Rear)
+{
+	for (size_t k = 0; k < 8; k++)
+		D.Armour[k] = Front[k];
+	for (size_t k = 0; k < 3; k++)
+		D.Rear[k] = Rear[k];
+}
+
 std::vector<uint8_t> Bytes(const HmpDesign &D)
 {
 	std::vector<uint8_t> Out;
@@ -98,14 +107,7 @@ HmpDesign ExampleDesign()
 	D.Walk = 5;
 	D.Jump = 3;
 	D.HS = 12;
-	// Left arm, left torso, left leg, right arm, right torso, right leg,
-	// head, centre torso; then the rear of the left, right and centre torso.
-	uint16_t Front[8] = {16, 20, 24, 16, 20, 24, 9, 28};
-	for (int k = 0; k < 8; k++)
-		D.Armour[k] = Front[k];
-	D.Rear[0] = 6;
-	D.Rear[1] = 6;
-	D.Rear[2] = 8;
+	SetArmour(D, {16, 20, 24, 16, 20, 24, 9, 28}, {6, 6, 8});
 
 	D.Weapons = {
 	        {1, 55, 4, 0, 0, "Large Laser"},  // right arm
@@ -141,12 +143,7 @@ HmpDesign NotesExampleDesign()
 	D.EngineRating = 210;
 	D.Walk = 6;
 	D.HS = 10;
-	uint16_t Front[8] = {10, 12, 14, 10, 12, 14, 8, 16};
-	for (int k = 0; k < 8; k++)
-		D.Armour[k] = Front[k];
-	D.Rear[0] = 4;
-	D.Rear[1] = 4;
-	D.Rear[2] = 6;
+	SetArmour(D, {10, 12, 14, 10, 12, 14, 8, 16}, {4, 4, 6});
 
 	D.Weapons = {
 	        {1, 56, 1, 0, 0, "Medium Laser"},    // left arm
