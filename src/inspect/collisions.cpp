@@ -106,13 +106,13 @@ int ShowGroups(FILE *Out, Design *Designs, int N, int Kind, int Json, int Shown)
 			D.Done = 1;
 			if (Json) {
 				fputs(First ? "{\"file\":\"" : ",{\"file\":\"", Out);
-				PutText(Out, D.Path, -1, 1);
+				PutPath(Out, D.Path, 1);
 				fputs("\",\"Code\":\"", Out);
 				PutText(Out, D.Code, -1, 1);
 				fputs("\"}", Out);
 			} else {
 				fputs("    ", Out);
-				PutText(Out, D.Path, -1, 0);
+				PutPath(Out, D.Path, 0);
 				fputs(" (", Out);
 				PutText(Out, D.Code, -1, 0);
 				fputs(")\n", Out);

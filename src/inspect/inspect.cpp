@@ -258,9 +258,14 @@ void Show(FILE *Out, const Shown &S, int Json)
 	const rMech &R = S.Record;
 
 	if (!Json) {
-		PutText(Out, S.Path, -1, 0);
+		PutPath(Out, S.Path, 0);
 		if (S.IsMec) {
 			fprintf(Out, ": .mec file, %ld bytes\n", S.Size);
+		} else if (CheckModelCode(R.Code) != 0) {
+			fprintf(Out,
+			        ": HMP design, %ld bytes, as mecforge would write it, but it "
+			        "refuses the model code as a file name\n",
+			        S.Size);
 		} else {
 			fprintf(Out, ": HMP design, %ld bytes, as mecforge writes it to ", S.Size);
 			PutText(Out, R.Code, -1, 0);
@@ -283,8 +288,9 @@ void Show(FILE *Out, const Shown &S, int Json)
 			fprintf(Out, "    and %ld more notes, not shown\n", L.NotKept);
 		return;
 	}
-	fputs("{\"file\":", Out);
-	JsonString(Out, S.Path);
+	fputs("{\"file\":\"", Out);
+	PutPath(Out, S.Path, 1);
+	fputc('"', Out);
 	fprintf(Out, ",\"format\":\"%s\",\"size\":%ld,\"record\":", S.IsMec ? "mec" : "hmp",
 	        S.Size);
 	JsonRecord(Out, S);

@@ -68,6 +68,19 @@ void PutUtf8(FILE *Out, unsigned Point)
 	}
 }
 
+// Writes the escape of a byte that a JSON string may not hold as it is;
+// returns 0, writing nothing, for any other byte.
+int PutJsonEscape(FILE *Out, unsigned Byte)
+{
+	if (Byte == '"' || Byte == '\\')
+		fprintf(Out, "\\%c", (int)Byte);
+	else if (Byte < 0x20)
+		fprintf(Out, "\\u%04x", Byte);
+	else
+		return 0;
+	return 1;
+}
+
 } // namespace
 
 const char *LocationName(int Loc)
@@ -105,11 +118,9 @@ void PutText(FILE *Out, const char *Text, int Len, int Json)
 
 	for (size_t k = 0; k < Count; k++) {
 		unsigned Byte = (unsigned char)Text[k];
-		if (Json && (Byte == '"' || Byte == '\\'))
-			fprintf(Out, "\\%c", (int)Byte);
-		else if (Json && Byte < 0x20)
-			fprintf(Out, "\\u%04x", Byte);
-		else if (!Json && Byte == '\\')
+		if (Json && PutJsonEscape(Out, Byte))
+			continue;
+		if (!Json && Byte == '\\')
 			fputs("\\\\", Out);
 		else if (!Json && (Byte < 0x20 || Byte == 0x7F))
 			fprintf(Out, "\\x%02X", Byte);
@@ -117,5 +128,14 @@ void PutText(FILE *Out, const char *Text, int Len, int Json)
 			PutUtf8(Out, High[Byte - 0x80]);
 		else
 			PutUtf8(Out, Byte);
+	}
+}
+
+void PutPath(FILE *Out, const char *Path, int Json)
+{
+	for (const char *At = Path; *At != '\0'; At++) {
+		unsigned Byte = (unsigned char)*At;
+		if (!Json || !PutJsonEscape(Out, Byte))
+			putc((int)Byte, Out);
 	}
 }

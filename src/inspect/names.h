@@ -23,3 +23,7 @@ const char *ItemName(int Class, int Type, int Size);
 // for a JSON string; Json 0 writes control bytes and the backslash as \xNN
 // and \\, so every byte shows.
 void PutText(FILE *Out, const char *Text, int Len, int Json);
+
+// Writes a file name as it was given, its bytes unchanged: they are in the
+// system's own encoding. Json 1 escapes it for a JSON string.
+void PutPath(FILE *Out, const char *Path, int Json);
