@@ -562,6 +562,7 @@ TEST_F(Mecinfo, RunStatusesAndMessages)
 {
 	WriteFile("Warden.hmp", ReadFile(EXAMPLES_DIR "/Warden.hmp"));
 	mkdir("Folder", 0755);
+	mkdir("Warden", 0755); // "Warden" still finds Warden.hmp
 	const struct {
 		Words Args;
 		int Status;

@@ -43,16 +43,16 @@ FILE *Open(const char *Path, char *Opened, size_t Size)
 	if (In != nullptr)
 		return In;
 	int Error = errno;
-	FILE *Plain = fopen(Path, "rb");
-	if (Plain != nullptr) {
-		fclose(Plain);
-		Fail(Path, "is a folder, not a file");
-		return nullptr;
-	}
 	if ((size_t)snprintf(Opened, Size, "%s.hmp", Path) < Size &&
 	    (In = OpenDesignFile(Opened)) != nullptr)
 		return In;
-	Fail(Path, strerror(Error));
+	FILE *Plain = fopen(Path, "rb"); // opens where only a folder's read fails
+	if (Plain != nullptr) {
+		fclose(Plain);
+		Fail(Path, "is a folder, not a file");
+	} else {
+		Fail(Path, strerror(Error));
+	}
 	return nullptr;
 }
 
@@ -328,6 +328,12 @@ int ShowDesignFile(const char *Path, FILE *Out, int Json, char *Code, int *IsDes
 	Shown &S = Current;
 	S.Path = Opened;
 	S.Size = FileSize(In);
+	if (S.Size < 0) {
+		Fail(Opened, "is no regular file: it cannot be read from its start again");
+		fclose(In);
+		free(Opened);
+		return INSPECT_FAILED;
+	}
 	S.IsMec = IsMecFile(Opened, In);
 	S.Notes.Count = 0;
 	S.Notes.NotKept = 0;
