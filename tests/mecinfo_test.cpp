@@ -428,9 +428,38 @@ TEST(MecinfoNotes, AFileCutShortIsNotedOnceWhereItEnds)
 	}
 }
 
+// The offset of every slot code that the reading of Data reads (not the
+// continuation codes).
+std::vector<long> SlotCodeOffsets(const ByteVec &Data)
+{
+	struct Seen {
+		FILE *In;
+		std::vector<long> Offsets;
+	} S;
+	ReadNotes Listener = {};
+	Listener.Field = [](void *Ctx, const char *Name, int, int) {
+		Seen &Into = *(Seen *)Ctx;
+		if (strcmp(Name, "slot code") == 0)
+			Into.Offsets.push_back(ftell(Into.In));
+	};
+	Listener.Value = [](void *, const char *, int, const char *) {};
+	Listener.Weapon = [](void *, const WeaponRecord *) {};
+	Listener.SlotCode = [](void *, int, int, int32_t, Crits) {};
+	Listener.Ctx = &S;
+	rMech Saved = Mech;
+	Mech = rMech{};
+	S.In = OpenBytes(Data);
+	char String[40];
+	ReadHMPDesign(S.In, String, &Listener);
+	ReadHMPCrits(S.In, &Listener);
+	fclose(S.In);
+	Mech = Saved;
+	return S.Offsets;
+}
+
 // The real designs: every weapon record that mecforge reports with the type
-// 65535 has its note, and every slot code noted as not recognised stands at
-// its offset in the file.
+// 65535 has its note, every slot code noted as not recognised stands at its
+// offset in the file, and every such code that the file holds is noted.
 TEST_F(Mecinfo, RealDesignsListTheirUnknownCodes)
 {
 	std::vector<std::string> Designs;
@@ -471,6 +500,24 @@ TEST_F(Mecinfo, RealDesignsListTheirUnknownCodes)
 		}
 		EXPECT_EQ(Noted, Unknown);
 		EXPECT_EQ(List.NotKept, 0);
+
+		// Every slot code that the reading reads (its offsets told by a
+		// listener of its own), decoded here from the bytes: those that are
+		// not empty and not recognised are exactly the noted ones.
+		std::vector<long> Read = SlotCodeOffsets(Data), Want, Got;
+		for (long At : Read) {
+			if (At + 4 > (long)Data.size())
+				break;
+			uint32_t Code = 0;
+			for (int b = 3; b >= 0; b--)
+				Code = Code << 8 | Data[(size_t)At + (size_t)b];
+			if (Code != 0 && GetWeaponType((int32_t)Code).Class == NULLS)
+				Want.push_back(At);
+		}
+		for (int k = 0; k < List.Count; k++)
+			if (List.Notes[k].Kind == NOTE_UNKNOWN_SLOT)
+				Got.push_back(List.Notes[k].Offset);
+		EXPECT_EQ(Got, Want);
 	}
 }
 
