@@ -81,9 +81,10 @@ same() {
 	done
 }
 
-# Every package holds every tool: those that the .deb puts in /usr/bin.
-tools="$(dpkg-deb -c "$deb" | sed -n 's|.* \./usr/bin/||p' | sort)"
-[ -n "$tools" ] || fail "the .deb holds no tool"
+# Every package holds every tool (mecforge and mecinfo): those that the .deb
+# puts in /usr/bin.
+tools="$(dpkg-deb -c "$deb" | sed -n 's|.* \./usr/bin/\(..*\)|\1|p' | sort | tr '\n' ' ')"
+[ "$tools" = "mecforge mecinfo " ] || fail "the .deb's tools are $tools"
 mkdir -p "$check/tarball/unpacked" "$check/windows/unpacked"
 tar -C "$check/tarball/unpacked" -xzf "$tarball"
 unzip -q -d "$check/windows/unpacked" "$winzip"
@@ -102,6 +103,8 @@ fi
 echo "the tarball's mecforge"
 convert "$check/tarball" "$check/tarball/unpacked/mecforge-$version-linux-x86_64/bin/mecforge"
 grep -q '^Weapon #0 : ' "$check/tarball/report" || fail "the tarball's mecforge reports no weapon"
+[ "$("$check/tarball/unpacked/mecforge-$version-linux-x86_64/bin/mecinfo" --version)" = "mecinfo $version" ] ||
+	fail "the tarball's mecinfo --version is not $version"
 
 echo "the Windows zip's mecforge.exe under Wine"
 export WINEPREFIX="$src/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -132,9 +135,8 @@ same "$check/deb"
 for tool in $(sed -n 's|^/usr/bin/||p' "$check/deb-files"); do
 	man -w "$tool" >/dev/null || fail "man -w $tool finds no manual page"
 done
-if [ -x /usr/bin/mecinfo ]; then
-	(cd "$check/deb" && /usr/bin/mecinfo ./*.mec >/dev/null) || fail "mecinfo cannot read the .mec"
-fi
+(cd "$check/deb" && /usr/bin/mecinfo ./*.mec >/dev/null) || fail "/usr/bin/mecinfo cannot read the .mec"
+[ "$(/usr/bin/mecinfo --version)" = "mecinfo $version" ] || fail "/usr/bin/mecinfo --version is not $version"
 dpkg -r mecforge >/dev/null
 trap - EXIT
 [ "$(dpkg-query -W -f='${db:Status-Status}' mecforge 2>/dev/null)" != installed ] ||
