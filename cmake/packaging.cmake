@@ -14,10 +14,7 @@ set(MECFORGE_MAINTAINER "The mecforge developers <mecforge@example.org>"
 
 # Every command-line tool of the project, each with its manual page <tool>.1
 # at the top of the source tree.
-set(MECFORGE_TOOLS mecforge)
-if(TARGET mecinfo)
-  list(APPEND MECFORGE_TOOLS mecinfo)
-endif()
+set(MECFORGE_TOOLS mecforge mecinfo)
 
 set(mecforge_generated ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${mecforge_generated})

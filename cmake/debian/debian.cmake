@@ -63,11 +63,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert HMP mech designs into .mec files"
 set(CPACK_PACKAGE_DESCRIPTION
   "mecforge converts a mech design of a tabletop wargame from the HMP design
 format into the compact binary .mec format, printing a line for each weapon
-record of the design.")
-if(TARGET mecinfo)
-  string(APPEND CPACK_PACKAGE_DESCRIPTION " mecinfo shows what a .mec file or an HMP
-design holds, and what a conversion leaves out.")
-endif()
+record of the design. mecinfo shows what a .mec file or an HMP design holds,
+and what a conversion leaves out.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 # CPack sorts the entries of the .deb and dates them, and the archive
