@@ -1,16 +1,21 @@
 // The HMP header, armour and weapon list, and the critical slot table.
-#include <cstring>
+#include <iterator>
 
 #include "hmp/hmp_reader.h"
 
 namespace {
 
-// Reads a text of Len bytes into Field (40 bytes), keeping its first 39
-// characters and passing over the rest, so the next field is read right
-// behind the text whatever its length.
+// Room of every text field, the NUL included: Mech.Name, Mech.Code and the
+// scratch buffer String.
+const int TEXT_ROOM = (int)sizeof Mech.Name;
+static_assert(sizeof Mech.Code == sizeof Mech.Name);
+
+// Reads a text of Len bytes into Field (TEXT_ROOM bytes), keeping the
+// characters that fit and passing over the rest, so the next field is read
+// right behind the text whatever its length.
 void readText(char *Field, FILE *HMP, int Len)
 {
-	int Keep = Len < 40 ? Len : 39;
+	int Keep = Len < TEXT_ROOM ? Len : TEXT_ROOM - 1;
 
 	readStringLen(Field, HMP, Keep);
 	skipBytes(HMP, Len - Keep);
@@ -79,8 +84,8 @@ void ReadHMPDesign(FILE *HMP, char *String)
 	Mech.NullSigType = Mech.BAPType = Mech.ECMType = Mech.C3Type = 0;
 	Mech.AMSType = Mech.MASCType = Mech.CompType = Mech.ARTType = 0;
 
-	// A record stands for WeapNumber alike entries. Entries past the 40th
-	// and records of a code with no weapon type add none; every record
+	// A record stands for WeapNumber alike entries. Entries past the room of
+	// Mech.Weapon (40) and records of a code with no weapon type add none; every record
 	// still prints its line.
 	int j = 0;
 	for (int i = 0; i < Mech.NumWeap; i++) {
@@ -96,7 +101,8 @@ void ReadHMPDesign(FILE *HMP, char *String)
 		WeapType = (uint16_t)Converted;
 		WeapLoc = (uint16_t)ConvertHMPLoc(WeapLoc);
 
-		for (int k = 0; Converted >= 0 && k < WeapNumber && j < 40; k++, j++) {
+		for (int k = 0; Converted >= 0 && k < WeapNumber && j < (int)std::size(Mech.Weapon);
+		     k++, j++) {
 			Mech.Weapon[j].Type = (signed char)WeapType;
 			Mech.Weapon[j].Loc = WeapLoc;
 		}

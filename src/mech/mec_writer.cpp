@@ -130,6 +130,50 @@ int CheckModelCode(const char *Code)
 	return NameFor(Code, Name, sizeof Name);
 }
 
+namespace {
+
+// The derived values, stored into Mech once a file is open for the record.
+void DeriveValues()
+{
+	Mech.RightArm = ArmValue(Mech.Crit[4], Mech.RightHatchetType);
+	Mech.LeftArm = ArmValue(Mech.Crit[5], Mech.LeftHatchetType);
+	if (Mech.TechBase > 3) {
+		Mech.CaseType = 1;
+		Mech.CaseLoc = 255;
+	}
+}
+
+// The longest record: two 39-character strings, 40 weapon entries and 12
+// items in each of the 8 locations.
+const long LONGEST_RECORD = 74 + 39 + 39 + 2 * 40 + 4 * 8 * 12;
+
+/*
+ * Where no temporary file can be created but the existing file may be
+ * written, the record is written over it: built whole in the stream's
+ * buffer, sent with the one write of the flush, and the file then cut to
+ * its length. A failure of that write can leave the file changed.
+ */
+int WriteInPlace(const char *Name)
+{
+	static char Record[1024];
+	static_assert(sizeof Record > LONGEST_RECORD, "the record fits the buffer");
+	FILE *fout = OpenInPlace(Name);
+
+	if (fout == nullptr)
+		return 1;
+	int Failed = setvbuf(fout, Record, _IOFBF, sizeof Record) != 0;
+	DeriveValues();
+	Failed |= WriteRecord(fout);
+	long Length = ftell(fout);
+	Failed |= Length < 0;
+	Failed |= fflush(fout) != 0;
+	Failed |= !Failed && CutToLength(fout, Length) != 0;
+	Failed |= fclose(fout) != 0;
+	return Failed;
+}
+
+} // namespace
+
 /*
  * The record goes into a temporary file in the same folder, which replaces
  * "<model code>.mec" only once it is complete and closed, so a failure at
@@ -144,20 +188,14 @@ int SaveMech()
 		return 1;
 	FILE *fout = CreateTempBeside(Name, Temp, sizeof Temp);
 	if (fout == nullptr)
-		return 1;
+		return WriteInPlace(Name);
 
-	Mech.RightArm = ArmValue(Mech.Crit[4], Mech.RightHatchetType);
-	Mech.LeftArm = ArmValue(Mech.Crit[5], Mech.LeftHatchetType);
-	if (Mech.TechBase > 3) {
-		Mech.CaseType = 1;
-		Mech.CaseLoc = 255;
-	}
-
+	DeriveValues();
 	int Failed = WriteRecord(fout);
 	Failed |= fflush(fout) != 0;
 	Failed |= fclose(fout) != 0;
 	if (Failed || MoveIntoPlace(Temp, Name) != 0) {
-		remove(Temp);
+		DropTemp(Temp);
 		return 1;
 	}
 	return 0;
