@@ -191,7 +191,8 @@ RunResult RunProgram(const Words &Program, const Words &Args, const std::functio
 	}
 	int Raw = 0;
 	waitpid(Child, &Raw, 0);
-	RunResult R{WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, Slurp(fileno(Out)), Slurp(fileno(Err))};
+	RunResult R{WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, Slurp(fileno(Out)), Slurp(fileno(Err)),
+	            WIFSIGNALED(Raw) ? WTERMSIG(Raw) : 0};
 	fclose(Out);
 	fclose(Err);
 	return R;

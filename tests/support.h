@@ -36,6 +36,7 @@ struct RunResult {
 	int Status; // exit status, or -1 when the process did not exit
 	std::string Stdout;
 	std::string Stderr;
+	int Signal; // the signal that ended the process, or 0
 };
 
 using Words = std::vector<std::string>;
