@@ -203,10 +203,11 @@ const Words &MecforgeCommand()
 	static Words Command;
 	if (Command.empty()) {
 #ifdef WINDOWS_BUILD_RUNS
-		const char *Line = getenv("MECFORGE_WINDOWS");
-		std::istringstream In(Line ? Line : "");
-		for (std::string Word; In >> Word;)
-			Command.push_back(Word);
+		const char *Lines = getenv("MECFORGE_WINDOWS");
+		std::istringstream In(Lines ? Lines : "");
+		for (std::string Word; std::getline(In, Word);)
+			if (!Word.empty())
+				Command.push_back(Word);
 #else
 		Command.push_back(RunnableMecforge());
 #endif

@@ -1,11 +1,11 @@
 // What only the Windows build does, run under Wine through the command in
-// the environment variable MECFORGE_WINDOWS (such as
-// "wine build/windows/mecforge.exe"), which cmake/windows-test.sh sets: the
-// model codes that name devices, both folder separators, the console
-// clear, and .mec files byte for byte the same as the Linux build's. The
-// runs that both builds share are in run_test.cpp, which this binary runs
-// too. Only standard output and the exit status are checked: under Wine,
-// standard error carries Wine's own messages.
+// the environment variable MECFORGE_WINDOWS (one word per line, such as
+// "wine" and "build/windows/mecforge.exe"), which cmake/windows-test.sh
+// sets: the model codes that name devices, both folder separators, the
+// console clear, and .mec files byte for byte the same as the Linux build's.
+// The runs that both builds share are in run_test.cpp, which this binary
+// runs too. Only standard output and the exit status are checked: under
+// Wine, standard error carries Wine's own messages.
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
