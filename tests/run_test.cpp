@@ -365,7 +365,10 @@ namespace {
 // write (see interrupt_shim.cpp).
 void Interrupt(const char *At, int Signal)
 {
-	setenv("LD_PRELOAD", INTERRUPT_SHIM, 1);
+	// LD_PRELOAD splits at spaces; the library path does not, and a bare
+	// name is looked for there.
+	setenv("LD_LIBRARY_PATH", INTERRUPT_SHIM_DIR, 1);
+	setenv("LD_PRELOAD", INTERRUPT_SHIM_NAME, 1);
 	setenv("INTERRUPT_AT", At, 1);
 	setenv("INTERRUPT_SIGNAL", std::to_string(Signal).c_str(), 1);
 	// A sanitizer build wants its runtime first among the libraries.
