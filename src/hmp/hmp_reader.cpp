@@ -85,8 +85,8 @@ void ReadHMPDesign(FILE *HMP, char *String)
 	Mech.AMSType = Mech.MASCType = Mech.CompType = Mech.ARTType = 0;
 
 	// A record stands for WeapNumber alike entries. Entries past the room of
-	// Mech.Weapon (40) and records of a code with no weapon type add none; every record
-	// still prints its line.
+	// Mech.Weapon (40) and records of a code with no weapon type add none;
+	// every record still prints its line.
 	int j = 0;
 	for (int i = 0; i < Mech.NumWeap; i++) {
 		uint16_t WeapNumber = (uint16_t)readInt(HMP);

@@ -37,7 +37,8 @@ Crits GetWeaponType(int32_t Type);
 
 // Reads the header, armour and weapon list from the first byte of the file,
 // fills Mech and prints one line per weapon record. String is the scratch
-// buffer, as long as Mech.Name. Leaves the stream at the first byte of the slot table.
+// buffer, as long as Mech.Name. Leaves the stream at the first byte of the
+// slot table.
 void ReadHMPDesign(FILE *HMP, char *String);
 
 // Reads the critical slot table from where ReadHMPDesign stopped and stores

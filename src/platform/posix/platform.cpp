@@ -141,9 +141,9 @@ FILE *CreateTempBeside(const char *Name, char *Temp, size_t Size)
 			break;
 		int fd = open(Temp, O_WRONLY | O_CREAT | O_EXCL, 0666); // less the umask
 		if (fd >= 0) {
+			// Where this fails, the bits of a new file stay.
 			if (Mode >= 0)
-				fchmod(fd,
-				       (mode_t)Mode); // where it fails, the new file's bits stay
+				fchmod(fd, (mode_t)Mode);
 			fout = fdopen(fd, "wb");
 			if (fout == nullptr) {
 				close(fd);
