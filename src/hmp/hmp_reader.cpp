@@ -1,6 +1,4 @@
 // The HMP header, armour and weapon list, and the critical slot table.
-#include <iterator>
-
 #include "hmp/hmp_reader.h"
 
 namespace {
@@ -9,6 +7,9 @@ namespace {
 // scratch buffer String.
 const int TEXT_ROOM = (int)sizeof Mech.Name;
 static_assert(sizeof Mech.Code == sizeof Mech.Name);
+
+// Room of Mech.Weapon, in weapon entries.
+const int WEAPON_ROOM = (int)(sizeof Mech.Weapon / sizeof Mech.Weapon[0]);
 
 // Reads a text of Len bytes into Field (TEXT_ROOM bytes), keeping the
 // characters that fit and passing over the rest, so the next field is read
@@ -101,8 +102,7 @@ void ReadHMPDesign(FILE *HMP, char *String)
 		WeapType = (uint16_t)Converted;
 		WeapLoc = (uint16_t)ConvertHMPLoc(WeapLoc);
 
-		for (int k = 0; Converted >= 0 && k < WeapNumber && j < (int)std::size(Mech.Weapon);
-		     k++, j++) {
+		for (int k = 0; Converted >= 0 && k < WeapNumber && j < WEAPON_ROOM; k++, j++) {
 			Mech.Weapon[j].Type = (signed char)WeapType;
 			Mech.Weapon[j].Loc = WeapLoc;
 		}

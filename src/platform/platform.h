@@ -48,11 +48,10 @@ int MoveIntoPlace(const char *Temp, const char *Name);
 // Removes the temporary file Temp, and interruptions act as before again.
 void DropTemp(const char *Temp);
 
-// Opens the existing file Name for binary writing from its first byte,
-// without cutting it; for writing in place when no temporary file can be
-// created. Null when Name is no regular file that may be written, or is a
-// symbolic link, whose target is never written.
-FILE *OpenInPlace(const char *Name);
-
-// Cuts the file of the flushed stream File to Length bytes; 0 once done.
-int CutToLength(FILE *File, long Length);
+// Writes the Length bytes of Record over the existing file Name from its
+// first byte, with one write, and cuts the file to Length; for when no
+// temporary file can be created. Returns 0 once done; 1, writing nothing,
+// when Name is no regular file that may be written or is a symbolic link
+// (whose target is never written), and 1 when the write or the cut failed,
+// which can leave the file changed.
+int WriteInPlace(const char *Name, const unsigned char *Record, size_t Length);

@@ -174,26 +174,18 @@ void DropTemp(const char *Temp)
 	Unguard();
 }
 
-FILE *OpenInPlace(const char *Name)
+int WriteInPlace(const char *Name, const unsigned char *Record, size_t Length)
 {
 	// Without O_NONBLOCK a FIFO in its place would wait for a reader.
 	int fd = open(Name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
 	struct stat Info;
 
 	if (fd < 0)
-		return nullptr;
-	if (fstat(fd, &Info) != 0 || !S_ISREG(Info.st_mode) ||
-	    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-		close(fd);
-		return nullptr;
-	}
-	FILE *fout = fdopen(fd, "wb");
-	if (fout == nullptr)
-		close(fd);
-	return fout;
-}
-
-int CutToLength(FILE *File, long Length)
-{
-	return ftruncate(fileno(File), (off_t)Length) != 0;
+		return 1;
+	int Failed = fstat(fd, &Info) != 0 || !S_ISREG(Info.st_mode);
+	if (!Failed)
+		Failed = write(fd, Record, Length) != (ssize_t)Length ||
+		         ftruncate(fd, (off_t)Length) != 0;
+	Failed |= close(fd) != 0;
+	return Failed;
 }

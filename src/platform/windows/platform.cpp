@@ -163,16 +163,22 @@ void DropTemp(const char *Temp)
 	Unguard();
 }
 
-FILE *OpenInPlace(const char *Name)
+int WriteInPlace(const char *Name, const unsigned char *Record, size_t Length)
 {
-	struct stat Info;
+	DWORD Kind = GetFileAttributesA(Name);
 
-	if (stat(Name, &Info) != 0 || !S_ISREG(Info.st_mode))
-		return nullptr;
-	return fopen(Name, "r+b"); // r+: the file is not cut on opening
-}
-
-int CutToLength(FILE *File, long Length)
-{
-	return _chsize(_fileno(File), Length) != 0;
+	if (Kind == INVALID_FILE_ATTRIBUTES ||
+	    (Kind & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+		return 1;
+	HANDLE File = CreateFileA(Name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+	                          FILE_ATTRIBUTE_NORMAL, nullptr);
+	if (File == INVALID_HANDLE_VALUE)
+		return 1;
+	DWORD Done = 0;
+	int Failed = GetFileType(File) != FILE_TYPE_DISK;
+	if (!Failed)
+		Failed = !WriteFile(File, Record, (DWORD)Length, &Done, nullptr) ||
+		         Done != Length || !SetEndOfFile(File);
+	Failed |= !CloseHandle(File);
+	return Failed;
 }
