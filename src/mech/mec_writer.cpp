@@ -74,7 +74,7 @@ int StructRow(int Tons)
 // memory; returns 1 when any byte could not be written.
 template <typename Output> int WriteRecord(Output &fout)
 {
-	const int *S = str[StructRow(Mech.Tons)];
+	int Structure[8];
 	int Failed = 0;
 
 	Failed |= writeByte(0, fout);
@@ -93,7 +93,7 @@ template <typename Output> int WriteRecord(Output &fout)
 	for (int Loc = 0; Loc < 11; Loc++)
 		Failed |= writeByte(Mech.Armour[Loc], fout);
 
-	const int Structure[] = {3, S[1], S[2], S[2], S[3], S[3], S[4], S[4]};
+	StructureBytes(Mech.Tons, Structure);
 	for (int Value : Structure)
 		Failed |= writeByte(Value, fout);
 	Failed |= writeByte(SECTION, fout);
@@ -131,6 +131,25 @@ template <typename Output> int WriteRecord(Output &fout)
 
 } // namespace
 
+void StructureBytes(int Tons, int *Bytes)
+{
+	const int *S = str[StructRow(Tons)];
+	const int Row[8] = {3, S[1], S[2], S[2], S[3], S[3], S[4], S[4]};
+
+	for (int Loc = 0; Loc < 8; Loc++)
+		Bytes[Loc] = Row[Loc];
+}
+
+void DeriveMecValues(rMech *Record)
+{
+	Record->RightArm = ArmValue(Record->Crit[4], Record->RightHatchetType);
+	Record->LeftArm = ArmValue(Record->Crit[5], Record->LeftHatchetType);
+	if (Record->TechBase > 3) {
+		Record->CaseType = 1;
+		Record->CaseLoc = 255;
+	}
+}
+
 int writeString(const char *String, FILE *fout)
 {
 	return putString(String, fout);
@@ -158,17 +177,6 @@ int CheckModelCode(const char *Code)
 
 namespace {
 
-// The derived values, stored into Mech once a file is open for the record.
-void DeriveValues()
-{
-	Mech.RightArm = ArmValue(Mech.Crit[4], Mech.RightHatchetType);
-	Mech.LeftArm = ArmValue(Mech.Crit[5], Mech.LeftHatchetType);
-	if (Mech.TechBase > 3) {
-		Mech.CaseType = 1;
-		Mech.CaseLoc = 255;
-	}
-}
-
 /*
  * Where no temporary file can be created but the existing file may be
  * written, the record is written over it: built whole in memory, sent with
@@ -181,7 +189,7 @@ int SaveInPlace(const char *Name)
 	const int Kept[] = {Mech.LeftArm, Mech.RightArm, Mech.CaseType, Mech.CaseLoc};
 
 	Record.Length = 0;
-	DeriveValues();
+	DeriveMecValues(&Mech);
 	if (WriteRecord(Record) == 0 && WriteInPlace(Name, Record.Bytes, Record.Length) == 0)
 		return 0;
 	Mech.LeftArm = Kept[0];
@@ -209,7 +217,7 @@ int SaveMech()
 	if (fout == nullptr)
 		return SaveInPlace(Name);
 
-	DeriveValues();
+	DeriveMecValues(&Mech);
 	int Failed = WriteRecord(fout);
 	Failed |= fflush(fout) != 0;
 	Failed |= fclose(fout) != 0;
