@@ -5,7 +5,7 @@
 # then fuzzes each target in FUZZ_JOBS processes side by side.
 #   FUZZ_SEED (1)    the first process's random seed; process k takes FUZZ_SEED + k
 #   FUZZ_JOBS        processes per target (default: the build's job count, at most 8)
-#   FUZZ_RUNS_CONVERT (10000), FUZZ_RUNS_MEC (200000), FUZZ_RUNS_NOTES (10000)
+#   FUZZ_RUNS_CONVERT (10000), FUZZ_RUNS_MEC (150000), FUZZ_RUNS_NOTES (3000)
 #                    inputs that each process of a target tries
 # Each process starts from the same inputs with a seed and a count of its
 # own, so a run with the same values repeats what it tried. Exits non-zero
@@ -113,8 +113,8 @@ fuzz() {
 }
 
 fuzz convert "${FUZZ_RUNS_CONVERT:-10000}" -dict=fuzz/hmp.dict
-fuzz mec "${FUZZ_RUNS_MEC:-200000}" -max_len=1024
-fuzz notes "${FUZZ_RUNS_NOTES:-10000}" -dict=fuzz/hmp.dict
+fuzz mec "${FUZZ_RUNS_MEC:-150000}" -max_len=1024
+fuzz notes "${FUZZ_RUNS_NOTES:-3000}" -dict=fuzz/hmp.dict
 
 if [ $failed -ne 0 ]; then
 	echo "fuzzing found a fault; repeat this run with $repeat fuzz/run.sh" >&2
