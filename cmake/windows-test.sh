@@ -13,7 +13,7 @@ need --lean cmake g++ make libgtest-dev g++-mingw-w64-x86-64-posix wine wine64
 
 echo "building mecforge.exe"
 cmake --preset windows >/dev/null
-cmake --build --preset windows --target mecforge model_code_check ctrl_c_check >/dev/null
+cmake --build --preset windows --target mecforge mecinfo model_code_check ctrl_c_check >/dev/null
 exe=build/windows/mecforge.exe
 
 # Statically linked: only DLLs that come with Windows.
