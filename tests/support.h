@@ -36,6 +36,7 @@ struct RunResult {
 	int Status; // exit status, or -1 when the process did not exit
 	std::string Stdout;
 	std::string Stderr;
+	int Signal; // the signal that ended the process, or 0
 };
 
 using Words = std::vector<std::string>;
@@ -47,8 +48,9 @@ RunResult RunProgram(const Words &Program, const Words &Args,
                      const std::function<void()> &Setup = nullptr);
 
 // The mecforge that the run tests drive. Built with WINDOWS_BUILD_RUNS, it
-// is the Windows build under Wine, named by the words of the environment
-// variable MECFORGE_WINDOWS (empty when that is not set); otherwise a copy
+// is the Windows build under Wine, named by the environment variable
+// MECFORGE_WINDOWS, one word per line, so that a word may hold spaces (empty
+// when that is not set); otherwise a copy
 // of the Linux build that any user may start.
 const Words &MecforgeCommand();
 RunResult RunMecforge(const Words &Args, const std::function<void()> &Setup = nullptr);

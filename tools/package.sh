@@ -50,7 +50,7 @@ build() {
 	if ! {
 		cmake -S "$src" -B "$work/$name" -DCMAKE_BUILD_TYPE=Release \
 			-DBUILD_TESTING=OFF "$@" &&
-			cmake --build "$work/$name" -j 4
+			cmake --build "$work/$name"
 	} >"$work/$name.log" 2>&1; then
 		cat "$work/$name.log" >&2
 		echo "package.sh: the $name build failed" >&2

@@ -9,8 +9,8 @@
 
 enum { STATUS_OK, STATUS_USAGE, STATUS_NO_DESIGN, STATUS_NO_WRITE, STATUS_NO_REPORT };
 
-// The reader's scratch buffer.
-static char String[40];
+// The reader's scratch buffer, as long as the text fields of Mech.
+static char String[sizeof Mech.Name];
 
 // Opens "<name>.hmp" for reading; null when it cannot be opened or names a
 // directory, which would open on some systems and then read nothing.
