@@ -1,7 +1,8 @@
 // The built executable, run in a fresh folder. The same runs drive the
 // Windows build under Wine (built with WINDOWS_BUILD_RUNS), with the
 // console lines' CR LF; runs that need a Linux terminal, an ordinary user,
-// a file size limit or a mount stay with the Linux build.
+// a file size limit or a mount stay with the Linux build. They drive the
+// WebAssembly command under Node too (built with NODE_BUILD_RUNS).
 #include <csignal>
 #include <fcntl.h>
 #include <pty.h>
@@ -23,6 +24,14 @@ class Run : public RunsMecforge {};
 const bool LINUX = false; // Wine writes its own messages to standard error
 #else
 const bool LINUX = true;
+#endif
+
+#ifdef NODE_BUILD_RUNS
+// Node opens /dev/null in place of a closed standard output before the
+// program starts, so the report of such a run is written in full.
+const bool CLOSED_STDOUT_SEEN = false;
+#else
+const bool CLOSED_STDOUT_SEEN = true;
 #endif
 
 const std::string LASER = "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n";
@@ -115,7 +124,12 @@ TEST_F(Run, ClearsTheScreenOnlyOnATerminal)
 				setenv("TERM", Term, 1);
 			else
 				unsetenv("TERM");
-			execl(MECFORGE, MECFORGE, "A", (char *)nullptr);
+			std::vector<char *> Argv;
+			for (const std::string &Word : MecforgeCommand())
+				Argv.push_back(const_cast<char *>(Word.c_str()));
+			Argv.push_back(const_cast<char *>("A"));
+			Argv.push_back(nullptr);
+			execvp(Argv[0], Argv.data());
 			_exit(127);
 		}
 		ASSERT_GT(Child, 0);
@@ -253,6 +267,10 @@ TEST_F(Run, ReportThatCannotBeWrittenEndsWithStatus4)
 		remove("B-1.mec");
 		remove("Big.mec");
 		RunResult R = RunMecforge({C.Design}, C.Setup);
+		if (!CLOSED_STDOUT_SEEN && C.What == std::string("closed")) {
+			EXPECT_EQ(R.Status, 0);
+			continue;
+		}
 		EXPECT_EQ(R.Status, C.Status) << C.What;
 		EXPECT_EQ(OwnStderr(R), "") << C.What;
 		if (C.Mec) {
