@@ -21,6 +21,8 @@ int HostMayWrite(const char *Name);
 
 void StartRun() {}
 
+// Each refill of the stream's buffer is a call into the host, which in the
+// page reads a slice of the user's file: a large buffer makes few of them.
 FILE *OpenDesignFile(const char *FileName)
 {
 	FILE *HMP = fopen(FileName, "rb");
@@ -30,6 +32,8 @@ FILE *OpenDesignFile(const char *FileName)
 		fclose(HMP);
 		return nullptr;
 	}
+	if (HMP != nullptr)
+		setvbuf(HMP, nullptr, _IOFBF, 1 << 16);
 	return HMP;
 }
 

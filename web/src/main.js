@@ -1,0 +1,205 @@
+// The page: takes designs from the pickers or a drop, hands them to the
+// worker, and shows each result as it comes. Every text from a design is set
+// as text, never as markup.
+import workerSource from './worker.js'; // the worker's bundle, as text
+import { display } from './names.js';
+
+const $ = (id) => document.getElementById(id);
+const MEANING = {
+  0: 'converted',
+  1: 'usage',
+  2: 'design cannot be opened',
+  3: 'the .mec cannot be written',
+  4: 'converted, report not written in full',
+};
+
+// For scripts and the page's tests: the results of the latest batch, with
+// the report, model code and .mec as bytes.
+window.mecforgeResults = [];
+
+const worker = new Worker(URL.createObjectURL(new Blob([workerSource], { type: 'text/javascript' })));
+let batch = 0;
+let counts = { converted: 0, noted: 0, failed: 0 };
+let zipUrl = null;
+let urls = [];
+
+function el(tag, props = {}, ...children) {
+  const node = document.createElement(tag);
+  for (const [k, v] of Object.entries(props)) {
+    if (k === 'class') node.className = v;
+    else node[k] = v;
+  }
+  for (const c of children) node.append(c);
+  return node;
+}
+
+// mecinfo's notes of a design, as lines of text.
+function notesOf(info) {
+  if (!info || !Array.isArray(info.notes)) return [];
+  return info.notes.map((n) => {
+    if (typeof n !== 'object' || n === null) return String(n);
+    const text = n.text ?? n.note ?? n.message ?? n.what;
+    const where = Object.entries(n).filter(([k]) => !['text', 'note', 'message', 'what'].includes(k));
+    const at = where.map(([k, v]) => `${k} ${typeof v === 'object' ? JSON.stringify(v) : v}`).join(', ');
+    return text !== undefined ? (at ? `${text} (${at})` : String(text)) : JSON.stringify(n);
+  });
+}
+
+// mecinfo's view of the record: a row per member.
+function recordTable(info) {
+  const table = el('table', { class: 'record' });
+  table.append(el('caption', {}, 'Record'));
+  for (const [key, value] of Object.entries(info)) {
+    if (key === 'notes') continue;
+    const shown = typeof value === 'object' ? JSON.stringify(value) : String(value);
+    table.append(el('tr', {}, el('th', { scope: 'row' }, key), el('td', {}, shown)));
+  }
+  return table;
+}
+
+function resultItem(r) {
+  const notes = notesOf(r.info);
+  const failed = r.status !== 0;
+  const item = el('li', { class: 'design ' + (failed ? 'failed' : notes.length ? 'noted' : 'ok'), id: 'design-' + r.index });
+  item.append(el('h3', {}, r.name));
+  const facts = el('p', { class: 'facts' }, `Status ${r.status} (${MEANING[r.status] ?? 'unknown'}), model code `);
+  facts.append(el('code', {}, display(r.code)));
+  item.append(facts);
+  item.append(el('pre', { class: 'report', tabIndex: 0, ariaLabel: 'Report of ' + r.name }, display(r.report)));
+  if (r.mec) {
+    const url = URL.createObjectURL(new Blob([r.mec], { type: 'application/octet-stream' }));
+    urls.push(url);
+    const link = el('a', { href: url, download: r.downloadName }, 'Download ' + r.downloadName);
+    item.append(el('p', {}, link, ` (${r.mec.length} bytes)`));
+  }
+  const mark = el('p', { class: 'replaced', hidden: true });
+  item.append(mark);
+  if (notes.length) {
+    item.append(el('p', { class: 'notes' }, `${notes.length} note${notes.length > 1 ? 's' : ''}:`));
+    item.append(el('ul', { class: 'notes' }, ...notes.map((n) => el('li', {}, n))));
+  }
+  if (r.info) {
+    const details = el('details', {}, el('summary', {}, 'Record as mecinfo shows it'));
+    details.append(recordTable(r.info));
+    item.append(details);
+  }
+  return item;
+}
+
+// Marks a pair of designs of one .mec file: the later replaced the earlier.
+function markReplaced(r) {
+  const earlier = window.mecforgeResults[r.replaces];
+  const said = (node, text) => {
+    const mark = node.querySelector('.replaced');
+    mark.hidden = false;
+    mark.textContent = mark.textContent ? mark.textContent + ' ' + text : text;
+  };
+  said($('design-' + r.index), `Replaces the ${r.downloadName} of ${earlier.name}.`);
+  said($('design-' + earlier.index), `Its ${r.downloadName} was replaced by that of ${r.name}.`);
+}
+
+function showSummary() {
+  $('summary').textContent = `${counts.converted} converted, ${counts.noted} with notes, ${counts.failed} failed.`;
+}
+
+function start(files) {
+  if (!files.length) return;
+  batch++;
+  for (const url of urls) URL.revokeObjectURL(url);
+  urls = [];
+  if (zipUrl) URL.revokeObjectURL(zipUrl);
+  zipUrl = null;
+  window.mecforgeResults = [];
+  window.mecforgeZip = null;
+  counts = { converted: 0, noted: 0, failed: 0 };
+  document.body.dataset.state = 'busy';
+  $('results').replaceChildren();
+  $('skipped').replaceChildren();
+  $('zip').disabled = true;
+  $('summary').textContent = '';
+  $('progress').value = 0;
+  $('progress-text').textContent = `Converting ${files.length} file${files.length > 1 ? 's' : ''}…`;
+  worker.postMessage({ batch, files });
+}
+
+worker.onmessage = (e) => {
+  const m = e.data;
+  if (m.batch !== batch) return; // a batch that a newer one has replaced
+  if (m.type === 'start') {
+    $('progress').max = Math.max(m.total, 1);
+    for (const s of m.skipped) $('skipped').append(el('li', {}, `${s.name}: skipped, ${s.why}.`));
+  } else if (m.type === 'results') {
+    const items = document.createDocumentFragment();
+    for (const r of m.results) {
+      window.mecforgeResults[r.index] = r;
+      if (r.status === 0 || r.status === 4) counts.converted++;
+      if (r.status !== 0) counts.failed++;
+      if (notesOf(r.info).length) counts.noted++;
+      items.append(resultItem(r));
+    }
+    $('results').append(items);
+    for (const r of m.results) if (r.replaces !== null) markReplaced(r);
+    $('progress').value = m.done;
+    $('progress-text').textContent = `Converted ${m.done} of ${$('progress').max}.`;
+    showSummary();
+  } else if (m.type === 'done') {
+    window.mecforgeZip = m.zip;
+    zipUrl = URL.createObjectURL(new Blob([m.zip], { type: 'application/zip' }));
+    $('zip').disabled = m.count === 0;
+    $('zip').textContent = `Download all ${m.count} .mec file${m.count === 1 ? '' : 's'} (.zip)`;
+    $('progress').value = $('progress').max;
+    $('progress-text').textContent = `Done: ${window.mecforgeResults.length} design${window.mecforgeResults.length === 1 ? '' : 's'}.`;
+    showSummary();
+    document.body.dataset.state = 'done';
+  } else if (m.type === 'error') {
+    $('progress-text').textContent = 'The conversion stopped: ' + m.message;
+    document.body.dataset.state = 'error';
+  }
+};
+
+$('zip').addEventListener('click', () => {
+  if (!zipUrl) return;
+  const link = el('a', { href: zipUrl, download: 'mec-files.zip' });
+  document.body.append(link);
+  link.click();
+  link.remove();
+});
+
+const fromInput = (input) => [...input.files].map((file) => ({ name: file.name, file }));
+for (const id of ['files', 'folder']) {
+  $(id).addEventListener('change', (e) => {
+    start(fromInput(e.target));
+    e.target.value = '';
+  });
+}
+
+// Files of dropped folders, at any depth.
+async function entryFiles(entry, out) {
+  if (entry.isFile) {
+    const file = await new Promise((ok, fail) => entry.file(ok, fail));
+    out.push({ name: file.name, file });
+  } else if (entry.isDirectory) {
+    const reader = entry.createReader();
+    for (;;) {
+      const batchOfEntries = await new Promise((ok, fail) => reader.readEntries(ok, fail));
+      if (!batchOfEntries.length) break;
+      for (const child of batchOfEntries) await entryFiles(child, out);
+    }
+  }
+}
+
+const drop = $('drop');
+drop.addEventListener('dragover', (e) => {
+  e.preventDefault();
+  drop.classList.add('over');
+});
+drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+drop.addEventListener('drop', async (e) => {
+  e.preventDefault();
+  drop.classList.remove('over');
+  const entries = [...e.dataTransfer.items].map((i) => i.webkitGetAsEntry && i.webkitGetAsEntry()).filter(Boolean);
+  const files = [];
+  if (entries.length) for (const entry of entries) await entryFiles(entry, files);
+  else for (const file of e.dataTransfer.files) files.push({ name: file.name, file });
+  start(files);
+});

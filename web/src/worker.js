@@ -1,0 +1,119 @@
+// The page's worker: converts a batch of designs, off the page's thread, as
+// `mecforge <stem>` runs would in one folder, in name order, and zips the
+// .mec files that the folder holds at the end.
+//
+// The designs stay File objects: the folder in memory links each one to a
+// file system that reads the File's bytes only when the reader asks for
+// them, so a huge file is never read whole into memory.
+import { zipSync } from 'fflate';
+import createMecforge from 'mecforge-wasm/mecforge_web.js';
+import wasmBinary from 'mecforge-wasm/mecforge_web.wasm';
+import { byNameBytes, from1252, stemOf } from './names.js';
+
+// Results go to the page in groups, so that a thousand small designs do not
+// make a thousand messages.
+const GROUP_MS = 50;
+
+// A fresh instance per batch: an empty folder, and nothing of an earlier
+// batch in memory. Standard output of each run is collected byte for byte.
+async function startModule() {
+  const report = { bytes: [] };
+  const mod = await createMecforge({
+    wasmBinary,
+    stdout: (b) => report.bytes.push(b),
+    stderr: () => {},
+  });
+  return { mod, report };
+}
+
+// The bytes of the NUL-terminated string at Ptr in the module's memory.
+function cString(mod, ptr) {
+  let end = ptr;
+  while (mod.HEAPU8[end] !== 0) end++;
+  return mod.HEAPU8.slice(ptr, end);
+}
+
+// mecinfo's JSON line for the file at Path, or null when this build has no
+// mecinfo.
+function inspect(mod, report, path) {
+  if (typeof mod._InspectDesign !== 'function') return null;
+  report.bytes = [];
+  const status = mod.ccall('InspectDesign', 'number', ['string'], [path]);
+  const text = new TextDecoder().decode(Uint8Array.from(report.bytes));
+  report.bytes = [];
+  if (status !== 0) return null;
+  try {
+    return JSON.parse(text);
+  } catch {
+    return null;
+  }
+}
+
+// Files: [{ name, file }]. Those that are no .hmp, and all but the last of
+// several of one name, are passed over, as one folder cannot hold them.
+async function convertBatch(batch, files) {
+  const { mod, report } = await startModule();
+  const { FS, WORKERFS } = mod;
+  const lastOfName = new Map();
+  files.forEach((f, i) => lastOfName.set(f.name, i));
+  const skipped = [];
+  const designs = [];
+  files.forEach((f, i) => {
+    if (stemOf(f.name) === null) skipped.push({ name: f.name, why: 'not an .hmp design' });
+    else if (lastOfName.get(f.name) !== i) skipped.push({ name: f.name, why: 'a later file has this name' });
+    else designs.push({ name: f.name, stem: stemOf(f.name), file: f.file });
+  });
+  designs.sort((a, b) => byNameBytes(a.name, b.name));
+
+  FS.mkdir('/in');
+  FS.mount(WORKERFS, { blobs: designs.map((d, i) => ({ name: String(i), data: d.file })) }, '/in');
+  FS.mkdir('/folder');
+  FS.chdir('/folder');
+  designs.forEach((d, i) => FS.symlink('/in/' + i, d.stem + '.hmp'));
+
+  postMessage({ type: 'start', batch, total: designs.length, skipped });
+  const holder = new Map(); // .mec file in the folder -> index of the design that wrote it
+  const final = new Map(); // same -> { code, mec }
+  let group = [];
+  let sent = Date.now();
+  for (let i = 0; i < designs.length; i++) {
+    const d = designs[i];
+    report.bytes = [];
+    const status = mod.ccall('ConvertDesign', 'number', ['string'], [d.stem]);
+    const out = Uint8Array.from(report.bytes);
+    const code = cString(mod, mod._LastModelCode());
+    const mecName = mod.UTF8ToString(mod._LastMecName());
+    const result = {
+      index: i, name: d.name, stem: d.stem, status, report: out, code,
+      mecName: null, downloadName: null, mec: null, replaces: null, info: null,
+    };
+    if (status === 0 || status === 4) {
+      result.mecName = mecName;
+      result.downloadName = from1252(code) + '.mec';
+      result.mec = FS.readFile(mecName);
+      if (holder.has(mecName)) result.replaces = holder.get(mecName);
+      holder.set(mecName, i);
+      final.set(mecName, { name: result.downloadName, mec: result.mec });
+      result.info = inspect(mod, report, d.stem + '.hmp');
+    }
+    group.push(result);
+    if (Date.now() - sent >= GROUP_MS || i === designs.length - 1) {
+      postMessage({ type: 'results', batch, done: i + 1, results: group });
+      group = [];
+      sent = Date.now();
+    }
+  }
+
+  const entries = {};
+  for (const { name, mec } of [...final.values()].sort((a, b) => byNameBytes(a.name, b.name)))
+    entries[name] = mec;
+  const zip = zipSync(entries, { level: 6, mtime: '1980-01-01' });
+  postMessage({ type: 'done', batch, zip, count: final.size }, [zip.buffer]);
+}
+
+onmessage = (e) => {
+  const { batch, files } = e.data;
+  convertBatch(batch, files).catch((err) => {
+    postMessage({ type: 'error', batch, message: String(err && err.message ? err.message : err) });
+  });
+};
