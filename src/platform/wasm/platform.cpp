@@ -23,8 +23,10 @@ void StartRun() {}
 
 // Each refill of the stream's buffer is a call into the host, which in the
 // page reads a slice of the user's file: a large buffer makes few of them.
+// A run has one design open at a time, so the buffer can be the run's own.
 FILE *OpenDesignFile(const char *FileName)
 {
+	static char Buffer[1 << 20];
 	FILE *HMP = fopen(FileName, "rb");
 	struct stat Info;
 
@@ -33,7 +35,7 @@ FILE *OpenDesignFile(const char *FileName)
 		return nullptr;
 	}
 	if (HMP != nullptr)
-		setvbuf(HMP, nullptr, _IOFBF, 1 << 16);
+		setvbuf(HMP, Buffer, _IOFBF, sizeof Buffer);
 	return HMP;
 }
 

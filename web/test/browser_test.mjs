@@ -1,0 +1,203 @@
+// The page's tests in headless Chromium, against the native build: every
+// report, status and .mec of the bundled designs, the real designs of the
+// corpus (when present), generated designs and hostile cases, byte for
+// byte; the zip against the folder that native runs leave; no request
+// leaves the page; a huge file; and the screenshot of the page at work.
+//   node browser_test.mjs SITE_DIR MECFORGE MAKE_DESIGNS EXAMPLES CORPUS SCREENSHOT
+import { execFileSync, spawnSync } from 'node:child_process';
+import {
+  closeSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync,
+  readFileSync, rmSync, writeFileSync, writeSync,
+} from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { unzipSync } from 'fflate';
+import { byNameBytes, from1252, stemOf } from '../src/names.js';
+import { launchBrowser } from './browser.mjs';
+
+const [site, mecforge, makeDesigns, examples, corpus, screenshot] = process.argv.slice(2).map((p) => resolve(p));
+const work = mkdtempSync(join(tmpdir(), 'mecforge-web-'));
+let failures = 0;
+
+function check(ok, what) {
+  if (!ok) {
+    failures++;
+    console.error('FAIL: ' + what);
+  }
+}
+
+function sameBytes(a, b) {
+  return a.length === b.length && Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
+}
+
+// A design from the bundled example with another model code (bytes).
+const WARDEN = readFileSync(join(examples, 'Warden.hmp'));
+function withCode(code) {
+  const at = 27; // the model code's two length bytes, after the name "Warden"
+  const len = WARDEN.readUInt16LE(at);
+  const head = Buffer.alloc(2);
+  head.writeUInt16LE(code.length);
+  return Buffer.concat([WARDEN.subarray(0, at), head, code, WARDEN.subarray(at + 2 + len)]);
+}
+
+// The hostile cases, each a file name and its bytes.
+const HOSTILE = [
+  ['<img src=x onerror=alert(1)>.hmp', withCode(Buffer.from('<img src=x onerror=alert(1)>'))],
+  ['refused.hmp', withCode(Buffer.from('a/b'))],
+  ['same-1.hmp', withCode(Buffer.from('SAME-1'))],
+  ['same-2.hmp', withCode(Buffer.from('SAME-1'))],
+  ['empty.hmp', Buffer.alloc(0)],
+  ['not-a-design.hmp', Buffer.from('These are my notes, not a design.\n')],
+  ['cent.hmp', withCode(Buffer.from([0x43, 0x54, 0x2d, 0xa2]))], // CT-, then 0xA2
+  ['umlaut.hmp', withCode(Buffer.from('K\u00e4fer'))], // UTF-8 bytes above 0x7F
+  ['readme.txt', Buffer.from('not a design at all')],
+];
+
+// A folder of all the inputs: what the page is given, file by file.
+function gatherInputs(dir, count) {
+  mkdirSync(dir, { recursive: true });
+  for (const f of readdirSync(examples)) if (f.endsWith('.hmp')) copyFileSync(join(examples, f), join(dir, f));
+  if (existsSync(corpus)) for (const f of readdirSync(corpus)) if (f.endsWith('.hmp')) copyFileSync(join(corpus, f), join(dir, f));
+  else console.log('no corpus at ' + corpus + ': its designs are skipped');
+  execFileSync(makeDesigns, [dir, String(count)]);
+  for (const [name, bytes] of HOSTILE) writeFileSync(join(dir, name), bytes);
+  return readdirSync(dir).map((f) => join(dir, f));
+}
+
+// Native runs in a copy of the folder, in the page's order: each run's
+// status, report and .mec, and the folder's .mec files at the end.
+function nativeRuns(files, dir) {
+  mkdirSync(dir);
+  const names = files.map((f) => f.split('/').pop()).filter((n) => stemOf(n) !== null).sort(byNameBytes);
+  for (const f of files) if (stemOf(f.split('/').pop()) !== null) copyFileSync(f, join(dir, f.split('/').pop()));
+  const runs = new Map();
+  for (const name of names) {
+    const r = spawnSync(mecforge, [stemOf(name)], { cwd: dir, maxBuffer: 1 << 28 });
+    runs.set(name, { status: r.status, report: r.stdout, mecs: mecFiles(dir) });
+  }
+  return { runs, final: mecFiles(dir) };
+}
+
+// The .mec files of a folder: name (as the page names it) -> bytes.
+function mecFiles(dir) {
+  const out = new Map();
+  for (const raw of readdirSync(dir, { encoding: 'buffer' })) {
+    if (!raw.toString('latin1').endsWith('.mec')) continue;
+    out.set(from1252(raw), readFileSync(Buffer.concat([Buffer.from(dir + '/'), raw])));
+  }
+  return out;
+}
+
+async function convertOnPage(page, files) {
+  await page.evaluate(() => { document.body.dataset.state = ''; });
+  const input = await page.$('#files');
+  await input.uploadFile(...files);
+  await page.waitForFunction(() => ['done', 'error'].includes(document.body.dataset.state), { timeout: 120000, polling: 100 });
+  return page.evaluate(() => ({
+    state: document.body.dataset.state,
+    results: window.mecforgeResults.map((r) => ({
+      ...r, report: [...r.report], code: [...r.code], mec: r.mec ? [...r.mec] : null, info: undefined,
+    })),
+    zip: window.mecforgeZip ? [...window.mecforgeZip] : null,
+  }));
+}
+
+function compare(label, page, native) {
+  check(page.state === 'done', `${label}: the page finished`);
+  check(page.results.length === native.runs.size, `${label}: ${page.results.length} results for ${native.runs.size} designs`);
+  const seen = new Map();
+  for (const r of page.results) {
+    const n = native.runs.get(r.name);
+    if (!n) {
+      check(false, `${label}: ${r.name} has no native run`);
+      continue;
+    }
+    check(r.status === n.status, `${label}: ${r.name}: status ${r.status}, native ${n.status}`);
+    check(sameBytes(r.report, n.report), `${label}: ${r.name}: the report differs`);
+    if (r.mec) {
+      const want = n.mecs.get(r.downloadName);
+      check(want && sameBytes(r.mec, want), `${label}: ${r.name}: ${r.downloadName} differs`);
+      check(r.downloadName === from1252(r.code) + '.mec', `${label}: ${r.name}: download name`);
+      seen.set(r.mecName, (seen.get(r.mecName) ?? 0) + 1);
+    } else {
+      check(r.status !== 0, `${label}: ${r.name}: no .mec after status 0`);
+    }
+  }
+  const zip = unzipSync(Uint8Array.from(page.zip));
+  const zipNames = Object.keys(zip).sort();
+  const nativeNames = [...native.final.keys()].sort();
+  check(JSON.stringify(zipNames) === JSON.stringify(nativeNames), `${label}: the zip holds ${zipNames.length} files, the folder ${nativeNames.length}`);
+  for (const name of nativeNames) check(zip[name] && sameBytes(zip[name], native.final.get(name)), `${label}: ${name} in the zip differs`);
+  return page.results;
+}
+
+const browser = await launchBrowser();
+const page = await browser.newPage();
+const requests = [];
+const dialogs = [];
+page.on('request', (r) => requests.push(r.url()));
+page.on('dialog', (d) => { dialogs.push(d.message()); d.dismiss(); });
+page.on('pageerror', (e) => check(false, 'page error: ' + e.message));
+const siteUrl = pathToFileURL(join(site, 'index.html')).href;
+await page.goto(siteUrl);
+
+// The whole library in one batch.
+const inputs = gatherInputs(join(work, 'in'), 300);
+const started = Date.now();
+const onPage = await convertOnPage(page, inputs);
+console.log(`page: ${onPage.results.length} designs converted and zipped in ${Date.now() - started} ms`);
+const results = compare('library', onPage, nativeRuns(inputs, join(work, 'native')));
+
+// The hostile cases, one by one.
+const byName = new Map(results.map((r) => [r.name, r]));
+const markup = HOSTILE[0][0];
+const shown = await page.$$eval('.design h3', (hs) => hs.map((h) => h.textContent));
+check(shown.includes(markup), 'the markup-named design shows its name as text');
+check((await page.$$('.results img')).length === 0 && dialogs.length === 0, 'no markup from a design runs');
+check(byName.get('refused.hmp')?.status === 3, 'a refused model code ends with status 3');
+check(Buffer.from(byName.get('refused.hmp')?.report ?? []).toString().endsWith('Cannot write a/b.mec\n'), 'and says Cannot write a/b.mec');
+const marks = await page.$$eval('.design', (ds) => ds.map((d) => [d.querySelector('h3').textContent, d.querySelector('.replaced').textContent]));
+const markOf = new Map(marks);
+check(markOf.get('same-1.hmp')?.includes('replaced') && markOf.get('same-2.hmp')?.includes('Replaces'), 'two designs of one model code are both marked');
+check(byName.get('cent.hmp')?.downloadName === 'CT-\u00a2.mec', 'a code ending in 0xA2 is named CT-\u00a2.mec');
+check(byName.get('umlaut.hmp')?.downloadName === 'K\u00c3\u00a4fer.mec', 'a UTF-8 code is named by its bytes in Windows-1252');
+check(byName.get('empty.hmp')?.status === 0 && byName.get('not-a-design.hmp')?.status === 0, 'an empty file and a non-HMP file convert as natively');
+check(!byName.has('readme.txt') && (await page.$eval('#skipped', (s) => s.textContent)).includes('readme.txt'), 'a file that is no .hmp is skipped and listed');
+
+// A huge file dropped by mistake: 65535 records of 65535-byte names, cut at
+// 256 MiB, read as far as its layout goes and no further, in a new batch.
+const hugeDir = join(work, 'huge');
+mkdirSync(hugeDir);
+const huge = join(hugeDir, 'huge.hmp');
+const fd = openSync(huge, 'w');
+const head = Buffer.from(WARDEN.subarray(0, 159));
+writeSync(fd, Buffer.concat([head, Buffer.from([0xff, 0xff])]));
+const record = Buffer.concat([Buffer.from([1, 0, 57, 0, 1, 0, 0, 0, 0, 0, 0xff, 0xff]), Buffer.alloc(65535, 0x41)]);
+for (let written = 0; written < 256 << 20; written += record.length) writeSync(fd, record);
+closeSync(fd);
+const hugeStart = Date.now();
+const hugeOnPage = await convertOnPage(page, [huge]);
+console.log(`page: a 256 MiB design in ${Date.now() - hugeStart} ms`);
+compare('huge file', hugeOnPage, nativeRuns([huge], join(work, 'huge-native')));
+rmSync(hugeDir, { recursive: true });
+
+// Nothing but the page's own files was asked for.
+const foreign = requests.filter((u) => !u.startsWith(pathToFileURL(site).href + '/') && !u.startsWith('blob:'));
+check(foreign.length === 0, 'requests beyond the page: ' + foreign.join(' '));
+const csp = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content);
+check(/default-src 'none'/.test(csp), 'the page states a Content-Security-Policy');
+
+// The screenshot: the bundled design and a few of the hostile cases.
+const shots = [join(examples, 'Warden.hmp'), ...['same-1.hmp', 'same-2.hmp', 'refused.hmp', 'cent.hmp'].map((n) => join(work, 'in', n))];
+await page.setViewport({ width: 1000, height: 1100 });
+await convertOnPage(page, shots);
+await page.screenshot({ path: screenshot });
+
+await browser.close();
+rmSync(work, { recursive: true, force: true });
+if (failures) {
+  console.error(`${failures} check(s) failed`);
+  process.exit(1);
+}
+console.log('browser tests passed; screenshot in ' + screenshot);
