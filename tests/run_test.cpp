@@ -282,6 +282,46 @@ TEST_F(Run, ReportThatCannotBeWrittenEndsWithStatus4)
 	}
 }
 
+#ifndef WINDOWS_BUILD_RUNS
+// A model code that is not UTF-8 names the Linux build's file by its bytes.
+// The Node command's file system takes UTF-8 names only, so there the code
+// is read as Windows-1252, the name that the Windows build gives it; a code
+// in UTF-8 keeps its bytes. The name always ends in .mec.
+TEST_F(Run, ModelCodeThatIsNotUtf8)
+{
+#ifdef NODE_BUILD_RUNS
+	const bool BY_1252 = true;
+#else
+	const bool BY_1252 = false;
+#endif
+	const std::string Euros(39, '\x80');
+	std::string EurosIn1252;
+	for (int k = 0; k < 39; k++)
+		EurosIn1252 += "\xE2\x82\xAC";
+	const struct {
+		std::string Code, In1252;
+	} Cases[] = {
+	        {"CT-\xA2", "CT-\xC2\xA2"},       // a byte that UTF-8 cannot start with
+	        {"\x81\x9F", "\xC2\x81\xC5\xB8"}, // one that Windows-1252 leaves open
+	        {"K\xC3\xA4"
+	         "fer",
+	         "K\xC3\xA4"
+	         "fer"},              // UTF-8 already
+	        {Euros, EurosIn1252}, // the longest code, three bytes a byte
+	};
+	for (const auto &C : Cases) {
+		WriteFile("A.hmp", Bytes(SampleDesign(C.Code)));
+		RunResult R = RunMecforge({"A"});
+		std::string Name = (BY_1252 ? C.In1252 : C.Code) + ".mec";
+		EXPECT_EQ(R.Status, 0) << C.In1252;
+		EXPECT_EQ(R.Stdout, LASER) << C.In1252;
+		EXPECT_TRUE(SameBytes(ReadFile(Name), SampleMec(C.Code))) << C.In1252;
+		EXPECT_EQ(ListDir(), (Names{"A.hmp", Name})) << C.In1252;
+		remove(Name.c_str());
+	}
+}
+#endif
+
 TEST_F(Run, EmptyModelCodeWritesDotMec)
 {
 	WriteFile("A.hmp", Bytes(SampleDesign("")));
