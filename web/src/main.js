@@ -67,9 +67,14 @@ function resultItem(r) {
   item.append(facts);
   item.append(el('pre', { class: 'report', tabIndex: 0, ariaLabel: 'Report of ' + r.name }, display(r.report)));
   if (r.mec) {
-    const url = URL.createObjectURL(new Blob([r.mec], { type: 'application/octet-stream' }));
-    urls.push(url);
-    const link = el('a', { href: url, download: r.downloadName }, 'Download ' + r.downloadName);
+    // The file behind the link is made when it is first followed.
+    const link = el('a', { href: '#', download: r.downloadName }, 'Download ' + r.downloadName);
+    link.addEventListener('click', () => {
+      if (link.getAttribute('href') !== '#') return;
+      const url = URL.createObjectURL(new Blob([r.mec], { type: 'application/octet-stream' }));
+      urls.push(url);
+      link.href = url;
+    });
     item.append(el('p', {}, link, ` (${r.mec.length} bytes)`));
   }
   const mark = el('p', { class: 'replaced', hidden: true });
@@ -119,6 +124,7 @@ function start(files) {
   $('summary').textContent = '';
   $('progress').value = 0;
   $('progress-text').textContent = `Converting ${files.length} file${files.length > 1 ? 's' : ''}…`;
+  window.mecforgeStartedAt = performance.now();
   worker.postMessage({ batch, files });
 }
 
@@ -144,6 +150,7 @@ worker.onmessage = (e) => {
     showSummary();
   } else if (m.type === 'done') {
     window.mecforgeZip = m.zip;
+    window.mecforgeTiming = { readMs: m.readMs, convertMs: m.convertMs, zipMs: m.zipMs, shownAt: performance.now() };
     zipUrl = URL.createObjectURL(new Blob([m.zip], { type: 'application/zip' }));
     $('zip').disabled = m.count === 0;
     $('zip').textContent = `Download all ${m.count} .mec file${m.count === 1 ? '' : 's'} (.zip)`;

@@ -13,6 +13,10 @@ import { byNameBytes, from1252, stemOf } from './names.js';
 // Results go to the page in groups, so that a thousand small designs do not
 // make a thousand messages.
 const GROUP_MS = 50;
+// Files up to this size are read whole before the conversions, this many
+// at a time.
+const SMALL = 1 << 20;
+const READ_AHEAD = 64;
 
 // A fresh instance per batch: an empty folder, and nothing of an earlier
 // batch in memory. Standard output of each run is collected byte for byte.
@@ -52,6 +56,7 @@ function inspect(mod, report, path) {
 // Files: [{ name, file }]. Those that are no .hmp, and all but the last of
 // several of one name, are passed over, as one folder cannot hold them.
 async function convertBatch(batch, files) {
+  const started = performance.now();
   const { mod, report } = await startModule();
   const { FS, WORKERFS } = mod;
   const lastOfName = new Map();
@@ -65,12 +70,25 @@ async function convertBatch(batch, files) {
   });
   designs.sort((a, b) => byNameBytes(a.name, b.name));
 
-  FS.mkdir('/in');
-  FS.mount(WORKERFS, { blobs: designs.map((d, i) => ({ name: String(i), data: d.file })) }, '/in');
+  // Small files are read up front, many at a time; large ones stay on the
+  // file system that reads them as the conversion goes.
+  const large = [];
+  FS.mkdir('/small');
+  for (let i = 0; i < designs.length; i += READ_AHEAD) {
+    const group = designs.slice(i, i + READ_AHEAD);
+    const bytes = await Promise.all(group.map((d) => (d.file.size <= SMALL ? d.file.arrayBuffer() : null)));
+    group.forEach((d, k) => {
+      if (bytes[k]) FS.writeFile('/small/' + (i + k), new Uint8Array(bytes[k]));
+      else large.push({ name: String(i + k), data: d.file });
+    });
+  }
+  FS.mkdir('/large');
+  FS.mount(WORKERFS, { blobs: large }, '/large');
   FS.mkdir('/folder');
   FS.chdir('/folder');
-  designs.forEach((d, i) => FS.symlink('/in/' + i, d.stem + '.hmp'));
+  designs.forEach((d, i) => FS.symlink((d.file.size <= SMALL ? '/small/' : '/large/') + i, d.stem + '.hmp'));
 
+  const readMs = performance.now() - started;
   postMessage({ type: 'start', batch, total: designs.length, skipped });
   const holder = new Map(); // .mec file in the folder -> index of the design that wrote it
   const final = new Map(); // same -> { code, mec }
@@ -104,11 +122,13 @@ async function convertBatch(batch, files) {
     }
   }
 
+  const convertMs = performance.now() - started - readMs;
   const entries = {};
   for (const { name, mec } of [...final.values()].sort((a, b) => byNameBytes(a.name, b.name)))
     entries[name] = mec;
   const zip = zipSync(entries, { level: 6, mtime: '1980-01-01' });
-  postMessage({ type: 'done', batch, zip, count: final.size }, [zip.buffer]);
+  const zipMs = performance.now() - started - readMs - convertMs;
+  postMessage({ type: 'done', batch, zip, count: final.size, readMs, convertMs, zipMs }, [zip.buffer]);
 }
 
 onmessage = (e) => {
