@@ -89,18 +89,19 @@ function mecFiles(dir) {
   return out;
 }
 
-async function convertOnPage(page, files) {
+async function convertOnPage(page, files, saveZip = false) {
   await page.evaluate(() => { document.body.dataset.state = ''; });
   const input = await page.$('#files');
   await input.uploadFile(...files);
   await page.waitForFunction(() => ['done', 'error'].includes(document.body.dataset.state), { timeout: 120000, polling: 100 });
-  return page.evaluate(() => ({
+  const saved = saveZip ? await download(page, '#zip', 'mec-files.zip') : null;
+  return page.evaluate((zip) => ({
+    zip: zip ?? (window.mecforgeZip ? [...window.mecforgeZip] : null),
     state: document.body.dataset.state,
     results: window.mecforgeResults.map((r) => ({
       ...r, report: [...r.report], code: [...r.code], mec: r.mec ? [...r.mec] : null, info: undefined,
     })),
-    zip: window.mecforgeZip ? [...window.mecforgeZip] : null,
-  }));
+  }), saved ? [...saved] : null);
 }
 
 function compare(label, page, native) {
@@ -132,6 +133,16 @@ function compare(label, page, native) {
   return page.results;
 }
 
+// Follows a link or presses a button of the page, and returns the file that
+// the browser saved, by name.
+async function download(page, selector, name) {
+  const file = join(downloads, name);
+  rmSync(file, { force: true });
+  await page.click(selector);
+  for (let waited = 0; !existsSync(file) && waited < 10000; waited += 50) await new Promise((ok) => setTimeout(ok, 50));
+  return existsSync(file) ? readFileSync(file) : null;
+}
+
 const browser = await launchBrowser();
 const page = await browser.newPage();
 const requests = [];
@@ -141,11 +152,20 @@ page.on('dialog', (d) => { dialogs.push(d.message()); d.dismiss(); });
 page.on('pageerror', (e) => check(false, 'page error: ' + e.message));
 const siteUrl = pathToFileURL(join(site, 'index.html')).href;
 await page.goto(siteUrl);
+const downloads = join(work, 'downloads');
+mkdirSync(downloads);
+const cdp = await page.createCDPSession();
+await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+
+// The pickers take the keyboard: the first Tab reaches the file input.
+await page.keyboard.press('Tab');
+check(await page.evaluate(() => document.activeElement.id === 'files'), 'Tab reaches the file picker');
 
 // The whole library in one batch.
 const inputs = gatherInputs(join(work, 'in'), 300);
 const started = Date.now();
-const onPage = await convertOnPage(page, inputs);
+const onPage = await convertOnPage(page, inputs, true);
+check(onPage.zip !== null, 'the zip button saves mec-files.zip');
 console.log(`page: ${onPage.results.length} designs converted and zipped in ${Date.now() - started} ms`);
 const results = compare('library', onPage, nativeRuns(inputs, join(work, 'native')));
 
@@ -161,6 +181,9 @@ const marks = await page.$$eval('.design', (ds) => ds.map((d) => [d.querySelecto
 const markOf = new Map(marks);
 check(markOf.get('same-1.hmp')?.includes('replaced') && markOf.get('same-2.hmp')?.includes('Replaces'), 'two designs of one model code are both marked');
 check(byName.get('cent.hmp')?.downloadName === 'CT-\u00a2.mec', 'a code ending in 0xA2 is named CT-\u00a2.mec');
+const cent = byName.get('cent.hmp');
+const saved = await download(page, `#design-${cent.index} a[download]`, 'CT-\u00a2.mec');
+check(saved && sameBytes(saved, cent.mec), 'its link saves CT-\u00a2.mec with its bytes');
 check(byName.get('umlaut.hmp')?.downloadName === 'K\u00c3\u00a4fer.mec', 'a UTF-8 code is named by its bytes in Windows-1252');
 check(byName.get('empty.hmp')?.status === 0 && byName.get('not-a-design.hmp')?.status === 0, 'an empty file and a non-HMP file convert as natively');
 check(!byName.has('readme.txt') && (await page.$eval('#skipped', (s) => s.textContent)).includes('readme.txt'), 'a file that is no .hmp is skipped and listed');
