@@ -42,5 +42,5 @@ export function byNameBytes(a, b) {
 // The design name that mecforge is given for a file: its name less ".hmp"
 // (in any case, as Windows finds it); null for a file that is no design.
 export function stemOf(name) {
-  return /\.hmp$/i.test(name) && name.length > 4 ? name.slice(0, -4) : null;
+  return /\.hmp$/i.test(name) ? name.slice(0, -4) : null;
 }

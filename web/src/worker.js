@@ -59,13 +59,16 @@ async function convertBatch(batch, files) {
   const started = performance.now();
   const { mod, report } = await startModule();
   const { FS, WORKERFS } = mod;
+  // The name of a design in the folder: X.HMP is there as X.hmp, as the
+  // run looks for it.
+  const inFolder = (name) => stemOf(name) + '.hmp';
   const lastOfName = new Map();
-  files.forEach((f, i) => lastOfName.set(f.name, i));
+  files.forEach((f, i) => stemOf(f.name) !== null && lastOfName.set(inFolder(f.name), i));
   const skipped = [];
   const designs = [];
   files.forEach((f, i) => {
     if (stemOf(f.name) === null) skipped.push({ name: f.name, why: 'not an .hmp design' });
-    else if (lastOfName.get(f.name) !== i) skipped.push({ name: f.name, why: 'a later file has this name' });
+    else if (lastOfName.get(inFolder(f.name)) !== i) skipped.push({ name: f.name, why: 'a later file has this name' });
     else designs.push({ name: f.name, stem: stemOf(f.name), file: f.file });
   });
   designs.sort((a, b) => byNameBytes(a.name, b.name));
@@ -86,7 +89,7 @@ async function convertBatch(batch, files) {
   FS.mount(WORKERFS, { blobs: large }, '/large');
   FS.mkdir('/folder');
   FS.chdir('/folder');
-  designs.forEach((d, i) => FS.symlink((d.file.size <= SMALL ? '/small/' : '/large/') + i, d.stem + '.hmp'));
+  designs.forEach((d, i) => FS.symlink((d.file.size <= SMALL ? '/small/' : '/large/') + i, inFolder(d.name)));
 
   const readMs = performance.now() - started;
   postMessage({ type: 'start', batch, total: designs.length, skipped });
@@ -112,7 +115,7 @@ async function convertBatch(batch, files) {
       if (holder.has(mecName)) result.replaces = holder.get(mecName);
       holder.set(mecName, i);
       final.set(mecName, { name: result.downloadName, mec: result.mec });
-      result.info = inspect(mod, report, d.stem + '.hmp');
+      result.info = inspect(mod, report, inFolder(d.name));
     }
     group.push(result);
     if (Date.now() - sent >= GROUP_MS || i === designs.length - 1) {

@@ -52,6 +52,7 @@ const HOSTILE = [
   ['cent.hmp', withCode(Buffer.from([0x43, 0x54, 0x2d, 0xa2]))], // CT-, then 0xA2
   ['umlaut.hmp', withCode(Buffer.from('K\u00e4fer'))], // UTF-8 bytes above 0x7F
   ['readme.txt', Buffer.from('not a design at all')],
+  ['.hmp', withCode(Buffer.from('DOT'))], // mecforge ""
 ];
 
 // A folder of all the inputs: what the page is given, file by file.
@@ -186,6 +187,7 @@ const saved = await download(page, `#design-${cent.index} a[download]`, 'CT-\u00
 check(saved && sameBytes(saved, cent.mec), 'its link saves CT-\u00a2.mec with its bytes');
 check(byName.get('umlaut.hmp')?.downloadName === 'K\u00c3\u00a4fer.mec', 'a UTF-8 code is named by its bytes in Windows-1252');
 check(byName.get('empty.hmp')?.status === 0 && byName.get('not-a-design.hmp')?.status === 0, 'an empty file and a non-HMP file convert as natively');
+check(byName.get('.hmp')?.status === 0, 'the design .hmp converts as mecforge ""');
 check(!byName.has('readme.txt') && (await page.$eval('#skipped', (s) => s.textContent)).includes('readme.txt'), 'a file that is no .hmp is skipped and listed');
 
 // A huge file dropped by mistake: 65535 records of 65535-byte names, cut at
