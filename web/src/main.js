@@ -22,6 +22,7 @@ let batch = 0;
 let counts = { converted: 0, noted: 0, failed: 0 };
 let zipUrl = null;
 let urls = [];
+let spokenAt = 0;
 
 function el(tag, props = {}, ...children) {
   const node = document.createElement(tag);
@@ -146,7 +147,11 @@ worker.onmessage = (e) => {
     $('results').append(items);
     for (const r of m.results) if (r.replaces !== null) markReplaced(r);
     $('progress').value = m.done;
-    $('progress-text').textContent = `Converted ${m.done} of ${$('progress').max}.`;
+    // The live region speaks once a second at the most.
+    if (performance.now() - spokenAt >= 1000) {
+      spokenAt = performance.now();
+      $('progress-text').textContent = `Converted ${m.done} of ${$('progress').max}.`;
+    }
     showSummary();
   } else if (m.type === 'done') {
     window.mecforgeZip = m.zip;

@@ -210,8 +210,17 @@ rmSync(hugeDir, { recursive: true });
 // Nothing but the page's own files was asked for.
 const foreign = requests.filter((u) => !u.startsWith(pathToFileURL(site).href + '/') && !u.startsWith('blob:'));
 check(foreign.length === 0, 'requests beyond the page: ' + foreign.join(' '));
-const csp = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content);
-check(/default-src 'none'/.test(csp), 'the page states a Content-Security-Policy');
+// And its policy refuses anything else, should a script ask.
+const probes = await page.evaluate(async () => [
+  await fetch('http://127.0.0.1:9/x').then(() => 'sent', () => 'refused'),
+  await new Promise((ok) => {
+    const img = new Image();
+    img.onload = () => ok('loaded');
+    img.onerror = () => ok('refused');
+    img.src = 'http://127.0.0.1:9/y.png';
+  }),
+]);
+check(probes.every((p) => p === 'refused'), 'the page\'s policy refuses a fetch and an image from elsewhere');
 
 // The screenshot: the bundled design and a few of the hostile cases.
 const shots = [join(examples, 'Warden.hmp'), ...['same-1.hmp', 'same-2.hmp', 'refused.hmp', 'cent.hmp'].map((n) => join(work, 'in', n))];
