@@ -92,3 +92,6 @@ echo
 echo "in one process (stdout to /dev/null, .mec into a scratch folder):"
 "$top/build/bench/bench/convert_bench" --benchmark_out="$results/convert.json" \
 	--benchmark_out_format=json 2>"$results/convert.log"
+
+# mecinfo over a library, against cat of the same files.
+"$top/bench/mecinfo.sh"

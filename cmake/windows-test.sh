@@ -15,11 +15,12 @@ cmake --build --preset windows -j "$(nproc)" >/dev/null
 exe=build/windows/mecforge.exe
 
 # Statically linked: only DLLs that come with Windows.
-for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
+for dll in $(x86_64-w64-mingw32-objdump -p "$exe" build/windows/mecinfo.exe |
+	sed -n 's/^[[:space:]]*DLL Name: //p'); do
 	case "${dll,,}" in
 	kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*) ;;
 	*)
-		echo "mecforge.exe needs $dll, which Windows does not have" >&2
+		echo "mecforge.exe or mecinfo.exe needs $dll, which Windows does not have" >&2
 		exit 1
 		;;
 	esac
@@ -27,7 +28,7 @@ done
 
 # The Linux build to compare with, and the runs.
 cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$(nproc)" --target mecforge mecforge_windows_tests >/dev/null
+cmake --build --preset ci -j "$(nproc)" --target mecforge mecinfo mecforge_windows_tests >/dev/null
 
 # Wine keeps its own prefix in the build tree. Mono and Gecko are not needed
 # and their installers are skipped. Its messages go to standard error, which
@@ -45,5 +46,16 @@ echo "testing mecforge.exe under Wine"
 status=0
 wine build/windows/model_code_check.exe 2>/dev/null || status=1
 MECFORGE_WINDOWS="wine $PWD/$exe" build/ci/tests/mecforge_windows_tests --gtest_brief=1 || status=1
+# mecinfo.exe shows the bundled designs as the Linux build does, line ends
+# aside.
+echo "testing mecinfo.exe under Wine"
+for view in "" --json; do
+	if ! diff <(wine build/windows/mecinfo.exe $view examples/Warden.hmp examples/Outrider.hmp \
+		2>/dev/null | tr -d '\r') \
+		<(build/ci/mecinfo $view examples/Warden.hmp examples/Outrider.hmp) >/dev/null; then
+		echo "mecinfo.exe ${view:-(text)} differs from the Linux build" >&2
+		status=1
+	fi
+done
 wineserver -w
 exit $status

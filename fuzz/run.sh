@@ -3,7 +3,8 @@
 # fuzz targets with clang, address and undefined-behaviour sanitizers in
 # build/fuzz, writes their seed corpus, replays the seeds and the
 # regression inputs, then fuzzes each target for a fixed time.
-#   FUZZ_SECONDS_CONVERT (90) and FUZZ_SECONDS_CODES (30) set the times.
+#   FUZZ_SECONDS_CONVERT (90), FUZZ_SECONDS_CODES (30), FUZZ_SECONDS_MEC (20)
+#   and FUZZ_SECONDS_NOTES (30) set the times.
 # Exits non-zero on any crash, leak, timeout, out-of-memory or broken
 # invariant, after printing the input that found it as hex.
 set -euo pipefail
@@ -33,6 +34,13 @@ cp tests/regressions/*.hmp "$seeds/convert/"
 if [ -d ../shared/corpus/hmp ]; then
 	find ../shared/corpus/hmp -maxdepth 1 -name '*.hmp' -exec cp {} "$seeds/convert/" \;
 fi
+# mecinfo's notes start from the same designs, its .mec reading from the
+# files that mecforge writes for some of them.
+cp -r "$seeds/convert" "$seeds/notes"
+mkdir -p "$seeds/mec"
+for design in example many-entries long-texts twelve-items hatchet-arms; do
+	(cd "$seeds/mec" && "$out/mecforge" "../convert/$design" >/dev/null)
+done
 mkdir -p "$out/artifacts" "$out/tmp"
 export TMPDIR=$out/tmp	# the conversion target's scratch folders
 
@@ -82,6 +90,8 @@ fuzz() {
 
 fuzz convert "${FUZZ_SECONDS_CONVERT:-90}" -dict=fuzz/hmp.dict
 fuzz codes "${FUZZ_SECONDS_CODES:-30}" -max_len=4
+fuzz mec "${FUZZ_SECONDS_MEC:-20}" -max_len=1024
+fuzz notes "${FUZZ_SECONDS_NOTES:-30}" -dict=fuzz/hmp.dict
 
 if [ $failed -ne 0 ]; then
 	echo "fuzzing found a fault: add the input above to tests/regressions/ once it is fixed" >&2

@@ -36,6 +36,15 @@ void SetSlots(HmpDesign &D, int Position, const std::vector<int32_t> &Codes)
 		D.Slots[Start + k] = k < Codes.size() ? Codes[k] : 0;
 }
 
+void SetArmour(HmpDesign &D, const std::array<uint16_t, 8> &Front,
+               const std::array<uint16_t, 3> &Rear)
+{
+	for (size_t k = 0; k < 8; k++)
+		D.Armour[k] = Front[k];
+	for (size_t k = 0; k < 3; k++)
+		D.Rear[k] = Rear[k];
+}
+
 std::vector<uint8_t> Bytes(const HmpDesign &D)
 {
 	std::vector<uint8_t> Out;
@@ -98,30 +107,57 @@ HmpDesign ExampleDesign()
 	D.Walk = 5;
 	D.Jump = 3;
 	D.HS = 12;
-	// Left arm, left torso, left leg, right arm, right torso, right leg,
-	// head, centre torso; then the rear of the left, right and centre torso.
-	uint16_t Front[8] = {16, 20, 24, 16, 20, 24, 9, 28};
-	for (int k = 0; k < 8; k++)
-		D.Armour[k] = Front[k];
-	D.Rear[0] = 6;
-	D.Rear[1] = 6;
-	D.Rear[2] = 8;
+	SetArmour(D, {16, 20, 24, 16, 20, 24, 9, 28}, {6, 6, 8});
 
 	D.Weapons = {
-	        {1, 99, 4, 0, 0, "Large Laser"},  // right arm
-	        {2, 57, 2, 0, 0, "Medium Laser"}, // left torso
-	        {1, 58, 5, 24, 0, "SRM 6"},       // right torso, with ammunition
-	        {1, 53, 7, 0, 0, "Small Laser"},  // head
+	        {1, 55, 4, 0, 0, "Large Laser"},  // right arm
+	        {2, 56, 2, 0, 0, "Medium Laser"}, // left torso
+	        {1, 105, 5, 15, 0, "SRM 6"},      // right torso, one ton of ammunition
+	        {1, 57, 7, 0, 0, "Small Laser"},  // head, facing rear
 	};
 
-	SetSlots(D, 1, {1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0});                     // left arm
-	SetSlots(D, 2, {0x39, 0x39, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0});               // left torso
-	SetSlots(D, 3, {5, 6, 7, 8, 11, 0, 0, 0, 0, 0, 0, 0});                    // left leg
-	SetSlots(D, 4, {1, 2, 3, 4, 0x63, 0x63, 0x63, 0x63, 0x63, 0, 0, 0});      // right arm
-	SetSlots(D, 5, {0x3A, 0x3A, 0x3A, 0x1F0, 0x1F0, 10, 10, 10, 0, 0, 0, 0}); // right torso
-	SetSlots(D, 6, {5, 6, 7, 8, 11, 0, 0, 0, 0, 0, 0, 0});                    // right leg
-	SetSlots(D, 7, {12, 13, 0x10035, 14, 0, 0, 0, 0, 0, 0, 0, 0});  // head, rear laser
+	// Ammunition codes hold the shots in their third byte, as real files do.
+	const int32_t Srm6Ammo = 15 << 16 | 0x1F9;
+	SetSlots(D, 1, {1, 2, 3});                                      // left arm
+	SetSlots(D, 2, {0x38, 0x38, 9});                                // left torso
+	SetSlots(D, 3, {5, 6, 7, 8, 11});                               // left leg
+	SetSlots(D, 4, {1, 2, 3, 4, 0x37, 0x37});                       // right arm
+	SetSlots(D, 5, {0x69, 0x69, Srm6Ammo, 10, 10, 10});             // right torso
+	SetSlots(D, 6, {5, 6, 7, 8, 11});                               // right leg
+	SetSlots(D, 7, {12, 13, 0x10039, 14});                          // head, rear laser
 	SetSlots(D, 8, {15, 15, 15, 16, 16, 16, 16, 15, 15, 15, 9, 9}); // centre torso
 	D.Trailer = {0, 0, 0, 0};
+	return D;
+}
+
+HmpDesign NotesExampleDesign()
+{
+	HmpDesign D;
+
+	D.Tonnage = 35;
+	D.Name = "Outrider";
+	D.Model = "ORD-1X";
+	D.Year = 3055;
+	D.Level = 1;
+	D.Cost = 3100000;
+	D.EngineRating = 210;
+	D.Walk = 6;
+	D.HS = 10;
+	SetArmour(D, {10, 12, 14, 10, 12, 14, 8, 16}, {4, 4, 6});
+
+	D.Weapons = {
+	        {1, 56, 1, 0, 0, "Medium Laser"},    // left arm
+	        {1, 54, 2, 0, 0, "Prototype Laser"}, // left torso: a code with no .mec type
+	        {2, 79, 8, 200, 0, "Machine Gun"},   // centre torso
+	};
+
+	SetSlots(D, 1, {1, 2, 3, 4, 0x38});                                   // left arm
+	SetSlots(D, 2, {0x36, 0x36, 200 << 16 | 0x1DF});                      // left torso
+	SetSlots(D, 3, {5, 6, 7, 8});                                         // left leg
+	SetSlots(D, 4, {1, 2, 3, 4});                                         // right arm
+	SetSlots(D, 5, {9, 9});                                               // right torso
+	SetSlots(D, 6, {5, 6, 7, 8});                                         // right leg
+	SetSlots(D, 7, {12, 13, 0, 14});                                      // head
+	SetSlots(D, 8, {15, 15, 15, 16, 16, 16, 16, 15, 15, 15, 0x4F, 0x4F}); // centre torso
 	return D;
 }

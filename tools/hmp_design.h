@@ -2,6 +2,7 @@
 // and for tests: every byte of the layout has a field here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,9 +52,19 @@ struct HmpDesign {
 // stay 0.
 void SetSlots(HmpDesign &D, int Position, const std::vector<int32_t> &Codes);
 
+// Sets the armour: Front for HMP positions 1 to 8 (left arm, left torso,
+// left leg, right arm, right torso, right leg, head, centre torso), Rear
+// for the rear of the left, right and centre torso.
+void SetArmour(HmpDesign &D, const std::array<uint16_t, 8> &Front,
+               const std::array<uint16_t, 3> &Rear);
+
 // The design's file bytes, integers little-endian.
 std::vector<uint8_t> Bytes(const HmpDesign &D);
 
 // The bundled example: a 50-ton design with full armour, four weapon
-// records and a filled slot table.
+// records and a filled slot table, every code the one its name has.
 HmpDesign ExampleDesign();
+
+// The second bundled example, which shows notes: a weapon code that has no
+// .mec type, and its slot codes, which are not recognised.
+HmpDesign NotesExampleDesign();

@@ -33,13 +33,13 @@ cp build/web/wasm/mecforge.js build/web/node/mecforge.js
 rm -rf build/web/site
 node web/bundle.mjs build/web/wasm build/web/site
 
-# The native build to compare with, the Node runs and the designs' maker.
+# The native builds to compare with, the Node runs and the designs' maker.
 cmake --preset ci >/dev/null
-cmake --build --preset ci -j 4 --target mecforge mecforge_node_tests make_designs >/dev/null
+cmake --build --preset ci -j 4 --target mecforge mecinfo mecforge_node_tests make_designs >/dev/null
 
 echo "testing the Node command"
 MECFORGE_NODE="$PWD/build/web/node/mecforge.js" build/ci/tests/mecforge_node_tests --gtest_brief=1
 
 echo "testing the page in headless Chromium"
-node web/test/browser_test.mjs build/web/site build/ci/mecforge build/ci/make_designs \
+node web/test/browser_test.mjs build/web/site build/ci/mecforge build/ci/mecinfo build/ci/make_designs \
 	examples ../shared/corpus/hmp build/web/screenshot.png

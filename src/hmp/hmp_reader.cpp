@@ -1,5 +1,6 @@
 // The HMP header, armour and weapon list, and the critical slot table.
 #include <cstring>
+#include <type_traits>
 
 #include "hmp/hmp_reader.h"
 
@@ -26,47 +27,105 @@ int readLength(FILE *HMP, char *String)
 // Armour index of each of the eleven armour values, in file order.
 const int ArmourPlace[11] = {5, 3, 7, 4, 2, 6, 0, 1, 10, 9, 8};
 
-} // namespace
+/*
+ * The readings are built twice from one body: with a listener, and with
+ * none (Listener is then std::nullptr_t), where every word to the listener
+ * is left out at compile time and mecforge's reading costs what it did.
+ */
+template <class Listener> constexpr bool Listening = !std::is_same_v<Listener, std::nullptr_t>;
 
-void ReadHMPDesign(FILE *HMP, char *String)
+// Tells the listener, if any, which field is read next.
+template <class Listener>
+inline void At(Listener Notes, const char *Name, int Index = -1, int Slot = -1)
+{
+	if constexpr (Listening<Listener>)
+		Notes->Field(Notes->Ctx, Name, Index, Slot);
+}
+
+// Tells the listener, if any, a field's value as the file holds it.
+template <class Listener> inline void Tell(Listener Notes, const char *Name, int Value)
+{
+	if constexpr (Listening<Listener>)
+		Notes->Value(Notes->Ctx, Name, Value, nullptr);
+}
+
+template <class Listener> void ReadDesign(FILE *HMP, char *String, Listener Notes)
 {
 	int Armour[12] = {};
 
-	skipBytes(HMP, 5);
+	At(Notes, "lead text");
+	if constexpr (Listening<Listener>) {
+		readStringLen(String, HMP, 5);
+		Notes->Value(Notes->Ctx, "lead text", 5, String);
+	} else {
+		skipBytes(HMP, 5);
+	}
+	At(Notes, "first block");
 	readStringLen(String, HMP, 14);
 	Mech.Tons = (signed char)String[12]; // byte 0 (a type) is not used
 
-	readText(Mech.Name, HMP, readLength(HMP, String));
-	readText(Mech.Code, HMP, readLength(HMP, String));
+	At(Notes, "name length");
+	int Len = readLength(HMP, String);
+	Tell(Notes, "name length", Len);
+	At(Notes, "Name");
+	readText(Mech.Name, HMP, Len);
+	At(Notes, "model code length");
+	Len = readLength(HMP, String);
+	Tell(Notes, "model code length", Len);
+	At(Notes, "Model");
+	readText(Mech.Code, HMP, Len);
 
-	readInt(HMP); // Year
+	At(Notes, "Year");
+	readInt(HMP);
+	At(Notes, "Level");
 	int Level = readInt(HMP);
-	readLong(HMP); // Cost
+	At(Notes, "Cost");
+	readLong(HMP);
 
+	At(Notes, "battle-force block");
 	readStringLen(String, HMP, 26);
 	int BF2Length = (signed char)String[22];
+	Tell(Notes, "BF2Length", BF2Length);
+	At(Notes, "battle-force text");
 	skipBytes(HMP, BF2Length - 2);
 
-	readInt(HMP); // TechBase: the tech base is Level
+	At(Notes, "TechBase");
+	int TechBase = readInt(HMP); // not kept: the tech base is Level
+	Tell(Notes, "TechBase", TechBase);
+	At(Notes, "Legs");
 	int Legs = readInt(HMP);
+	At(Notes, "ISType");
 	Mech.StructType = readInt(HMP);
-	readInt(HMP); // EngineRating
+	At(Notes, "EngineRating");
+	readInt(HMP);
+	At(Notes, "EngineType");
 	Mech.EngineType = readInt(HMP);
+	At(Notes, "Walk");
 	Mech.Walk = readInt(HMP);
+	At(Notes, "Jump");
 	Mech.Jump = readInt(HMP);
+	At(Notes, "HS");
 	Mech.HeatSinks = readInt(HMP);
+	At(Notes, "HSType");
 	Mech.HeatSinkType = readInt(HMP);
+	At(Notes, "ArmourType");
 	Mech.ArmourType = readInt(HMP);
+	Tell(Notes, "ArmourType", Mech.ArmourType);
 
 	for (int Group = 0; Group < 8; Group++) {
+		At(Notes, "armour group", Group + 1);
 		readInt(HMP);
 		Armour[Group] = readInt(HMP);
 		readInt(HMP);
 	}
-	for (int Rear = 8; Rear < 11; Rear++)
+	for (int Rear = 8; Rear < 11; Rear++) {
+		At(Notes, "armour value", Rear + 1);
 		Armour[Rear] = readInt(HMP);
+	}
 
+	At(Notes, "MType");
 	Mech.MyomerType = readInt(HMP);
+	At(Notes, "NumWeap");
 	Mech.NumWeap = readInt(HMP); // the record count, until the end
 
 	for (int Value = 0; Value < 11; Value++)
@@ -81,9 +140,10 @@ void ReadHMPDesign(FILE *HMP, char *String)
 
 	// A record stands for WeapNumber alike entries. Entries past the 40th
 	// and records of a code with no weapon type add none; every record
-	// still prints its line.
+	// still prints its line, or goes to the listener.
 	int j = 0;
 	for (int i = 0; i < Mech.NumWeap; i++) {
+		At(Notes, "weapon record", i);
 		uint16_t WeapNumber = (uint16_t)readInt(HMP);
 		uint16_t WeapType = (uint16_t)readInt(HMP);
 		uint16_t WeapLoc = (uint16_t)readInt(HMP);
@@ -92,13 +152,21 @@ void ReadHMPDesign(FILE *HMP, char *String)
 		uint16_t WeapMLen = (uint16_t)readInt(HMP);
 
 		readText(String, HMP, WeapMLen);
+		const uint16_t Code = WeapType, LocCode = WeapLoc; // as the file holds them
 		int Converted = ConvertHMPWeap(WeapType);
 		WeapType = (uint16_t)Converted;
 		WeapLoc = (uint16_t)ConvertHMPLoc(WeapLoc);
 
+		int First = j;
 		for (int k = 0; Converted >= 0 && k < WeapNumber && j < 40; k++, j++) {
 			Mech.Weapon[j].Type = (signed char)WeapType;
 			Mech.Weapon[j].Loc = WeapLoc;
+		}
+		if constexpr (Listening<Listener>) {
+			const WeaponRecord Record = {i,      WeapNumber, Code,   LocCode,  WeapAmmo,
+			                             WeapU2, WeapMLen,   String, j - First};
+			Notes->Weapon(Notes->Ctx, &Record);
+			continue;
 		}
 		printf("Weapon #%d : %d %d %d Ammo:%i %i %s\n", i, WeapLoc, WeapType, WeapNumber,
 		       WeapAmmo, WeapU2, String);
@@ -112,7 +180,7 @@ void ReadHMPDesign(FILE *HMP, char *String)
  * out afresh, so an item that runs past the twelfth code makes its block
  * longer and shifts every later block. At most 12 items reach one row.
  */
-void ReadHMPCrits(FILE *HMP)
+template <class Listener> void ReadCrits(FILE *HMP, Listener Notes)
 {
 	for (int j = 0; j < 8; j++) {
 		int r = SlotCon[j];
@@ -121,8 +189,12 @@ void ReadHMPCrits(FILE *HMP)
 
 		Mech.CritSlot[r] = 0;
 		for (int i = 0; i < 12 - m; i++) {
-			Crits a = GetWeaponType(readLong(HMP));
+			At(Notes, "slot code", r, i + m);
+			int32_t Code = readLong(HMP);
+			Crits a = GetWeaponType(Code);
 
+			if constexpr (Listening<Listener>)
+				Notes->SlotCode(Notes->Ctx, r, i + m, Code, a);
 			if (a.Class == NULLS && a.Type == 0)
 				continue;
 			Mech.Crit[r][n] = a;
@@ -130,6 +202,7 @@ void ReadHMPCrits(FILE *HMP)
 			if (a.Size > 1) {
 				int l = a.Size - 1;
 				for (int k = 0; k < l; k++) {
+					At(Notes, "continuation code", r, i + m + 1);
 					m++;
 					readLong(HMP); // continuation code, not looked at
 				}
@@ -137,4 +210,22 @@ void ReadHMPCrits(FILE *HMP)
 			n++;
 		}
 	}
+}
+
+} // namespace
+
+void ReadHMPDesign(FILE *HMP, char *String, const ReadNotes *Notes)
+{
+	if (Notes != nullptr)
+		ReadDesign(HMP, String, Notes);
+	else
+		ReadDesign(HMP, String, nullptr);
+}
+
+void ReadHMPCrits(FILE *HMP, const ReadNotes *Notes)
+{
+	if (Notes != nullptr)
+		ReadCrits(HMP, Notes);
+	else
+		ReadCrits(HMP, nullptr);
 }

@@ -35,11 +35,48 @@ extern const int SlotCon[8];
 // the code is empty or not recognised.
 Crits GetWeaponType(int32_t Type);
 
+// One weapon record as the file holds it, with the entries that it added.
+struct WeaponRecord {
+	int Index;           // counted from 0
+	uint16_t WeapNumber; // entries that the record stands for
+	uint16_t WeapType;   // HMP weapon code
+	uint16_t WeapLoc;    // HMP location code
+	uint16_t WeapAmmo;
+	uint16_t WeapU2;
+	uint16_t WeapMLen; // length of the name in the file
+	const char *Name;  // the name as kept: its first 39 characters
+	int Added;         // entries added to Mech.Weapon
+};
+
+/*
+ * A listener for what the reading passes over or drops, for a tool that
+ * shows a design rather than converting it. Every member must be set; a
+ * reading without a listener (mecforge's) prints its weapon lines instead.
+ * Field comes before each field of the layout is read, with the weapon
+ * record or location index it belongs to and the slot (or -1), so that the
+ * listener can tell where the reading stands in the stream.
+ */
+struct ReadNotes {
+	void (*Field)(void *Ctx, const char *Name, int Index, int Slot);
+	// A field as the file holds it, where the record keeps it cut, in
+	// another form or not at all (lengths, the dropped TechBase word, the
+	// battle-force length byte, ArmourType). Text holds the bytes of the
+	// lead text, and is null for the others.
+	void (*Value)(void *Ctx, const char *Name, int Value, const char *Text);
+	// Each weapon record, in place of its console line.
+	void (*Weapon)(void *Ctx, const WeaponRecord *Record);
+	// Each slot code that begins an item or an empty slot, with its
+	// translation; Slot counts the block's codes before it.
+	void (*SlotCode)(void *Ctx, int Loc, int Slot, int32_t Code, Crits Item);
+	void *Ctx;
+};
+
 // Reads the header, armour and weapon list from the first byte of the file,
-// fills Mech and prints one line per weapon record. String is the 40-byte
-// scratch buffer. Leaves the stream at the first byte of the slot table.
-void ReadHMPDesign(FILE *HMP, char *String);
+// fills Mech and prints one line per weapon record (or tells Notes of it).
+// String is the 40-byte scratch buffer. Leaves the stream at the first byte
+// of the slot table.
+void ReadHMPDesign(FILE *HMP, char *String, const ReadNotes *Notes = nullptr);
 
 // Reads the critical slot table from where ReadHMPDesign stopped and stores
 // each location's recognised items in Mech.Crit and Mech.CritSlot.
-void ReadHMPCrits(FILE *HMP);
+void ReadHMPCrits(FILE *HMP, const ReadNotes *Notes = nullptr);

@@ -42,7 +42,7 @@ int StructRow(int Tons)
 // byte could not be written.
 int WriteRecord(FILE *fout)
 {
-	const int *S = str[StructRow(Mech.Tons)];
+	int Structure[8];
 	int Failed = 0;
 
 	Failed |= writeByte(0, fout);
@@ -61,7 +61,7 @@ int WriteRecord(FILE *fout)
 	for (int Loc = 0; Loc < 11; Loc++)
 		Failed |= writeByte(Mech.Armour[Loc], fout);
 
-	const int Structure[] = {3, S[1], S[2], S[2], S[3], S[3], S[4], S[4]};
+	StructureBytes(Mech.Tons, Structure);
 	for (int Value : Structure)
 		Failed |= writeByte(Value, fout);
 	Failed |= writeByte(SECTION, fout);
@@ -98,6 +98,25 @@ int WriteRecord(FILE *fout)
 }
 
 } // namespace
+
+void StructureBytes(int Tons, int *Bytes)
+{
+	const int *S = str[StructRow(Tons)];
+	const int Row[8] = {3, S[1], S[2], S[2], S[3], S[3], S[4], S[4]};
+
+	for (int Loc = 0; Loc < 8; Loc++)
+		Bytes[Loc] = Row[Loc];
+}
+
+void DeriveMecValues(rMech *Record)
+{
+	Record->RightArm = ArmValue(Record->Crit[4], Record->RightHatchetType);
+	Record->LeftArm = ArmValue(Record->Crit[5], Record->LeftHatchetType);
+	if (Record->TechBase > 3) {
+		Record->CaseType = 1;
+		Record->CaseLoc = 255;
+	}
+}
 
 int writeString(const char *String, FILE *fout)
 {
@@ -150,13 +169,7 @@ int SaveMech()
 	if (fout == nullptr)
 		return 1;
 
-	Mech.RightArm = ArmValue(Mech.Crit[4], Mech.RightHatchetType);
-	Mech.LeftArm = ArmValue(Mech.Crit[5], Mech.LeftHatchetType);
-	if (Mech.TechBase > 3) {
-		Mech.CaseType = 1;
-		Mech.CaseLoc = 255;
-	}
-
+	DeriveMecValues(&Mech);
 	int Failed = WriteRecord(fout);
 	Failed |= fflush(fout) != 0;
 	Failed |= fclose(fout) != 0;

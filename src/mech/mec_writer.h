@@ -3,9 +3,19 @@
 
 #include <cstdio>
 
+#include "mech/mech_record.h"
+
 // Writes String and its NUL; returns the number of characters before the
 // NUL, or -1 when a byte could not be written.
 int writeString(const char *String, FILE *fout);
+
+// The structure bytes of locations 0 to 7 that a record of Tons tons gets:
+// 3 for the head, then the row of str, clamped into the table.
+void StructureBytes(int Tons, int *Bytes);
+
+// Derives the arm values into Record and, when TechBase is above 3, the
+// case values, as they go into the file.
+void DeriveMecValues(rMech *Record);
 
 // Refuses a model code that would not name a file of its own in the current
 // folder: one holding '/', '\' or ':' (and on Windows a device name).

@@ -34,26 +34,30 @@ function el(tag, props = {}, ...children) {
   return node;
 }
 
-// mecinfo's notes of a design, as lines of text.
+// mecinfo's notes of a design, as lines of text: its message, and where.
 function notesOf(info) {
   if (!info || !Array.isArray(info.notes)) return [];
-  return info.notes.map((n) => {
-    if (typeof n !== 'object' || n === null) return String(n);
-    const text = n.text ?? n.note ?? n.message ?? n.what;
-    const where = Object.entries(n).filter(([k]) => !['text', 'note', 'message', 'what'].includes(k));
-    const at = where.map(([k, v]) => `${k} ${typeof v === 'object' ? JSON.stringify(v) : v}`).join(', ');
-    return text !== undefined ? (at ? `${text} (${at})` : String(text)) : JSON.stringify(n);
-  });
+  const lines = info.notes.map((n) => `${n.message} (${n.level}, at byte ${n.offset})`);
+  if (info.notes_not_shown > 0) lines.push(`and ${info.notes_not_shown} more notes, not shown`);
+  return lines;
+}
+
+// One member of mecinfo's record, as a line of text: a location's value by
+// its name, an item or weapon by its name, rows of items by location.
+function shownValue(v) {
+  if (Array.isArray(v)) return v.map(shownValue).join(Array.isArray(v[0]) ? ' | ' : ', ');
+  if (v === null || typeof v !== 'object') return String(v);
+  if ('LocName' in v && 'Value' in v) return `${v.LocName} ${v.Value}`;
+  if ('TypeName' in v) return v.TypeName + ('LocName' in v ? ` (${v.LocName})` : '');
+  return JSON.stringify(v);
 }
 
 // mecinfo's view of the record: a row per member.
-function recordTable(info) {
+function recordTable(record) {
   const table = el('table', { class: 'record' });
-  table.append(el('caption', {}, 'Record'));
-  for (const [key, value] of Object.entries(info)) {
-    if (key === 'notes') continue;
-    const shown = typeof value === 'object' ? JSON.stringify(value) : String(value);
-    table.append(el('tr', {}, el('th', { scope: 'row' }, key), el('td', {}, shown)));
+  table.append(el('caption', {}, 'The record as mecforge writes it'));
+  for (const [key, value] of Object.entries(record)) {
+    table.append(el('tr', {}, el('th', { scope: 'row' }, key), el('td', {}, shownValue(value))));
   }
   return table;
 }
@@ -84,9 +88,9 @@ function resultItem(r) {
     item.append(el('p', { class: 'notes' }, `${notes.length} note${notes.length > 1 ? 's' : ''}:`));
     item.append(el('ul', { class: 'notes' }, ...notes.map((n) => el('li', {}, n))));
   }
-  if (r.info) {
+  if (r.info && r.info.record) {
     const details = el('details', {}, el('summary', {}, 'Record as mecinfo shows it'));
-    details.append(recordTable(r.info));
+    details.append(recordTable(r.info.record));
     item.append(details);
   }
   return item;

@@ -37,10 +37,9 @@ function cString(mod, ptr) {
   return mod.HEAPU8.slice(ptr, end);
 }
 
-// mecinfo's JSON line for the file at Path, or null when this build has no
-// mecinfo.
+// mecinfo's view of the file at Path, parsed from its JSON line; null when
+// it shows none.
 function inspect(mod, report, path) {
-  if (typeof mod._InspectDesign !== 'function') return null;
   report.bytes = [];
   const status = mod.ccall('InspectDesign', 'number', ['string'], [path]);
   const text = new TextDecoder().decode(Uint8Array.from(report.bytes));
@@ -94,7 +93,7 @@ async function convertBatch(batch, files) {
   const readMs = performance.now() - started;
   postMessage({ type: 'start', batch, total: designs.length, skipped });
   const holder = new Map(); // .mec file in the folder -> index of the design that wrote it
-  const final = new Map(); // same -> { code, mec }
+  const final = new Map(); // same -> { name of its download, bytes }
   let group = [];
   let sent = Date.now();
   for (let i = 0; i < designs.length; i++) {
@@ -115,8 +114,8 @@ async function convertBatch(batch, files) {
       if (holder.has(mecName)) result.replaces = holder.get(mecName);
       holder.set(mecName, i);
       final.set(mecName, { name: result.downloadName, mec: result.mec });
-      result.info = inspect(mod, report, inFolder(d.name));
     }
+    result.info = inspect(mod, report, inFolder(d.name));
     group.push(result);
     if (Date.now() - sent >= GROUP_MS || i === designs.length - 1) {
       postMessage({ type: 'results', batch, done: i + 1, results: group });

@@ -1,9 +1,9 @@
 // The page's tests in headless Chromium, against the native build: every
 // report, status and .mec of the bundled designs, the real designs of the
 // corpus (when present), generated designs and hostile cases, byte for
-// byte; the zip against the folder that native runs leave; no request
+// byte, and mecinfo's view of each; the zip against the folder that native runs leave; no request
 // leaves the page; a huge file; and the screenshot of the page at work.
-//   node browser_test.mjs SITE_DIR MECFORGE MAKE_DESIGNS EXAMPLES CORPUS SCREENSHOT
+//   node browser_test.mjs SITE_DIR MECFORGE MECINFO MAKE_DESIGNS EXAMPLES CORPUS SCREENSHOT
 import { execFileSync, spawnSync } from 'node:child_process';
 import {
   closeSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync,
@@ -16,7 +16,7 @@ import { unzipSync } from 'fflate';
 import { byNameBytes, from1252, stemOf } from '../src/names.js';
 import { launchBrowser } from './browser.mjs';
 
-const [site, mecforge, makeDesigns, examples, corpus, screenshot] = process.argv.slice(2).map((p) => resolve(p));
+const [site, mecforge, mecinfo, makeDesigns, examples, corpus, screenshot] = process.argv.slice(2).map((p) => resolve(p));
 const work = mkdtempSync(join(tmpdir(), 'mecforge-web-'));
 let failures = 0;
 
@@ -67,15 +67,19 @@ function gatherInputs(dir, count) {
 }
 
 // Native runs in a copy of the folder, in the page's order: each run's
-// status, report and .mec, and the folder's .mec files at the end.
+// status, report and .mec, and the folder's .mec files at the end; and
+// mecinfo's JSON view of each design, less the file's name.
 function nativeRuns(files, dir) {
   mkdirSync(dir);
   const names = files.map((f) => f.split('/').pop()).filter((n) => stemOf(n) !== null).sort(byNameBytes);
   for (const f of files) if (stemOf(f.split('/').pop()) !== null) copyFileSync(f, join(dir, f.split('/').pop()));
   const runs = new Map();
   for (const name of names) {
+    const shown = spawnSync(mecinfo, ['--json', name], { cwd: dir, maxBuffer: 1 << 28 });
+    const info = shown.status === 0 ? JSON.parse(shown.stdout.toString()) : null;
+    if (info) delete info.file;
     const r = spawnSync(mecforge, [stemOf(name)], { cwd: dir, maxBuffer: 1 << 28 });
-    runs.set(name, { status: r.status, report: r.stdout, mecs: mecFiles(dir) });
+    runs.set(name, { status: r.status, report: r.stdout, mecs: mecFiles(dir), info });
   }
   return { runs, final: mecFiles(dir) };
 }
@@ -100,7 +104,7 @@ async function convertOnPage(page, files, saveZip = false) {
     zip: zip ?? (window.mecforgeZip ? [...window.mecforgeZip] : null),
     state: document.body.dataset.state,
     results: window.mecforgeResults.map((r) => ({
-      ...r, report: [...r.report], code: [...r.code], mec: r.mec ? [...r.mec] : null, info: undefined,
+      ...r, report: [...r.report], code: [...r.code], mec: r.mec ? [...r.mec] : null,
     })),
   }), saved ? [...saved] : null);
 }
@@ -117,6 +121,8 @@ function compare(label, page, native) {
     }
     check(r.status === n.status, `${label}: ${r.name}: status ${r.status}, native ${n.status}`);
     check(sameBytes(r.report, n.report), `${label}: ${r.name}: the report differs`);
+    if (r.info) delete r.info.file;
+    check(JSON.stringify(r.info) === JSON.stringify(n.info), `${label}: ${r.name}: mecinfo's view differs`);
     if (r.mec) {
       const want = n.mecs.get(r.downloadName);
       check(want && sameBytes(r.mec, want), `${label}: ${r.name}: ${r.downloadName} differs`);
@@ -188,6 +194,9 @@ check(saved && sameBytes(saved, cent.mec), 'its link saves CT-\u00a2.mec with it
 check(byName.get('umlaut.hmp')?.downloadName === 'K\u00c3\u00a4fer.mec', 'a UTF-8 code is named by its bytes in Windows-1252');
 check(byName.get('empty.hmp')?.status === 0 && byName.get('not-a-design.hmp')?.status === 0, 'an empty file and a non-HMP file convert as natively');
 check(byName.get('.hmp')?.status === 0, 'the design .hmp converts as mecforge ""');
+const outrider = byName.get('Outrider.hmp');
+check(outrider?.info?.notes?.length > 0, 'the design with notes has them');
+check(await page.$eval(`#design-${outrider?.index}`, (d) => d.classList.contains('noted') && d.querySelectorAll('ul.notes li').length > 0), 'and the page highlights them');
 check(!byName.has('readme.txt') && (await page.$eval('#skipped', (s) => s.textContent)).includes('readme.txt'), 'a file that is no .hmp is skipped and listed');
 
 // A huge file dropped by mistake: 65535 records of 65535-byte names, cut at
@@ -223,9 +232,10 @@ const probes = await page.evaluate(async () => [
 check(probes.every((p) => p === 'refused'), 'the page\'s policy refuses a fetch and an image from elsewhere');
 
 // The screenshot: the bundled design and a few of the hostile cases.
-const shots = [join(examples, 'Warden.hmp'), ...['same-1.hmp', 'same-2.hmp', 'refused.hmp', 'cent.hmp'].map((n) => join(work, 'in', n))];
-await page.setViewport({ width: 1000, height: 1100 });
+const shots = [join(examples, 'Warden.hmp'), join(examples, 'Outrider.hmp'), ...['same-1.hmp', 'same-2.hmp', 'refused.hmp'].map((n) => join(work, 'in', n))];
+await page.setViewport({ width: 1000, height: 1400 });
 await convertOnPage(page, shots);
+await page.$eval('.design.noted details', (d) => { d.open = true; });
 await page.screenshot({ path: screenshot });
 
 await browser.close();

@@ -1,10 +1,11 @@
 // The page's conversions: many runs of mecforge in one WebAssembly instance,
-// each in the worker's folder, as `mecforge <stem>` would run there. Every
-// run starts as a fresh process does: Mech all zero and standard output
-// with no error and nothing held back.
+// each in the worker's folder, as `mecforge <stem>` would run there, and
+// mecinfo's view of each design. Every run starts as a fresh process does:
+// Mech all zero and standard output with no error and nothing held back.
 #include <cstdio>
 
 #include "app/mecforge/run.h"
+#include "inspect/inspect.h"
 #include "mech/mec_writer.h"
 #include "mech/mech_record.h"
 #include "platform/platform.h"
@@ -45,5 +46,15 @@ const char *LastModelCode(void)
 const char *LastMecName(void)
 {
 	return MecName;
+}
+
+// mecinfo's view of the file Path, the record and its notes, as one JSON
+// line on standard output; returns its status.
+int InspectDesign(const char *Path)
+{
+	clearerr(stdout);
+	int Status = InspectFile(Path, stdout, 1);
+	fflush(stdout);
+	return Status;
 }
 }

@@ -1,0 +1,141 @@
+// Names of locations, weapons and items, and the decoding of texts.
+#include "inspect/names.h"
+
+#include <cstring>
+
+namespace {
+
+const char *const Locations[11] = {
+        "head",           "centre torso", "right torso", "left torso",        "right arm",
+        "left arm",       "right leg",    "left leg",    "rear centre torso", "rear right torso",
+        "rear left torso"};
+
+// Weapon types 0 to 16: the weapons of HMP codes 53, 55 to 58, 62 to 65,
+// 79, 96 to 99 and 103 to 105.
+const char *const Weapons[17] = {
+        "flamer", "large laser", "medium laser", "small laser", "PPC",   "AC/2",
+        "AC/5",   "AC/10",       "AC/20",        "machine gun", "LRM-5", "LRM-10",
+        "LRM-15", "LRM-20",      "SRM-2",        "SRM-4",       "SRM-6"};
+
+const char *const Classes[7] = {"none",     "weapon",  "ammunition",         "equipment",
+                                "actuator", "unknown", "weapon continuation"};
+
+// Actuator types: numbers 1 to 8 give 0 to 7; 15, 16, 12, 14, 13 give 8 to 12.
+const char *const Actuators[13] = {"shoulder",     "upper arm", "lower arm", "hand",   "hip",
+                                   "upper leg",    "lower leg", "foot",      "engine", "gyro",
+                                   "life support", "cockpit",   "sensors"};
+
+// Ammunition types: item number 400 plus the weapon's HMP code; type 13
+// comes from number 533, of HMP code 133, which has no weapon type.
+const char *const Ammunition[14] = {"AC/2 ammunition",
+                                    "AC/5 ammunition",
+                                    "AC/10 ammunition",
+                                    "AC/20 ammunition",
+                                    "machine gun ammunition",
+                                    "LRM-5 ammunition",
+                                    "LRM-10 ammunition",
+                                    "LRM-15 ammunition",
+                                    "LRM-20 ammunition",
+                                    "SRM-2 ammunition",
+                                    "SRM-4 ammunition",
+                                    "SRM-6 ammunition",
+                                    nullptr,
+                                    "ammunition of HMP code 133"};
+
+// Windows-1252 bytes 0x80 to 0x9F; the five it leaves undefined keep their
+// own number.
+const unsigned short High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+template <int N> const char *Pick(const char *const (&Table)[N], int Index)
+{
+	return Index >= 0 && Index < N ? Table[Index] : nullptr;
+}
+
+void PutUtf8(FILE *Out, unsigned Point)
+{
+	if (Point < 0x80) {
+		putc((int)Point, Out);
+	} else if (Point < 0x800) {
+		putc((int)(0xC0 | (Point >> 6)), Out);
+		putc((int)(0x80 | (Point & 0x3F)), Out);
+	} else {
+		putc((int)(0xE0 | (Point >> 12)), Out);
+		putc((int)(0x80 | ((Point >> 6) & 0x3F)), Out);
+		putc((int)(0x80 | (Point & 0x3F)), Out);
+	}
+}
+
+// Writes the escape of a byte that a JSON string may not hold as it is;
+// returns 0, writing nothing, for any other byte.
+int PutJsonEscape(FILE *Out, unsigned Byte)
+{
+	if (Byte == '"' || Byte == '\\')
+		fprintf(Out, "\\%c", (int)Byte);
+	else if (Byte < 0x20)
+		fprintf(Out, "\\u%04x", Byte);
+	else
+		return 0;
+	return 1;
+}
+
+} // namespace
+
+const char *LocationName(int Loc)
+{
+	return Pick(Locations, Loc);
+}
+
+const char *WeaponName(int Type)
+{
+	return Pick(Weapons, Type);
+}
+
+const char *ClassName(int Class)
+{
+	return Pick(Classes, Class);
+}
+
+const char *ItemName(int Class, int Type, int Size)
+{
+	switch (Class) {
+	case 1: return Pick(Weapons, Type);
+	case 2: return Pick(Ammunition, Type);
+	case 3:
+		return Type == 0   ? (Size == 3 ? "double heat sink" : "heat sink")
+		       : Type == 1 ? "jump jet"
+		                   : nullptr;
+	case 4: return Pick(Actuators, Type);
+	default: return nullptr;
+	}
+}
+
+void PutText(FILE *Out, const char *Text, int Len, int Json)
+{
+	size_t Count = Len < 0 ? strlen(Text) : (size_t)Len;
+
+	for (size_t k = 0; k < Count; k++) {
+		unsigned Byte = (unsigned char)Text[k];
+		if (Json && PutJsonEscape(Out, Byte))
+			continue;
+		if (!Json && Byte == '\\')
+			fputs("\\\\", Out);
+		else if (!Json && (Byte < 0x20 || Byte == 0x7F))
+			fprintf(Out, "\\x%02X", Byte);
+		else if (Byte >= 0x80 && Byte < 0xA0)
+			PutUtf8(Out, High[Byte - 0x80]);
+		else
+			PutUtf8(Out, Byte);
+	}
+}
+
+void PutPath(FILE *Out, const char *Path, int Json)
+{
+	for (const char *At = Path; *At != '\0'; At++) {
+		unsigned Byte = (unsigned char)*At;
+		if (!Json || !PutJsonEscape(Out, Byte))
+			putc((int)Byte, Out);
+	}
+}

@@ -1,0 +1,304 @@
+// The listener of the HMP reading that turns what it drops into notes.
+#include "inspect/notes.h"
+
+#include <cstring>
+
+#include "hmp/hmp_reader.h"
+#include "inspect/names.h"
+
+namespace {
+
+// The reading's place, told by the reader before each field.
+struct Listener {
+	FILE *In;
+	NoteList *List;
+	const char *Field;
+	int Index, Slot;
+	long Offset;
+	int EndNoted;
+};
+
+Note *Add(Listener &L, int Kind)
+{
+	NoteList &List = *L.List;
+	if (List.Count == MAX_NOTES) {
+		List.NotKept++;
+		return nullptr;
+	}
+	Note &N = List.Notes[List.Count++];
+	N = Note{};
+	N.Kind = Kind;
+	N.Offset = L.Offset;
+	N.Record = N.Loc = N.Slot = -1;
+	return &N;
+}
+
+void SetText(Note &N, const char *Text, size_t Len)
+{
+	N.TextLen = (int)(Len < sizeof N.Text - 1 ? Len : sizeof N.Text - 1);
+	memcpy(N.Text, Text, (size_t)N.TextLen);
+}
+
+// Whether the end of the file has been met; the first time, notes it in the
+// field being read. Every later note would only restate what the end of the
+// file gives.
+int PastEnd(Listener &L)
+{
+	if (L.EndNoted || !feof(L.In))
+		return L.EndNoted;
+	L.EndNoted = 1;
+	if (Note *N = Add(L, NOTE_FILE_END)) {
+		long End = ftell(L.In);
+		N->Value = End;
+		N->Record = strcmp(L.Field, "weapon record") == 0 ? L.Index : -1;
+		N->Loc = L.Slot >= 0 ? L.Index : -1;
+		N->Slot = L.Slot;
+		if (strncmp(L.Field, "armour", 6) == 0)
+			N->Value2 = L.Index;
+		SetText(*N, L.Field, strlen(L.Field));
+	}
+	return 1;
+}
+
+void OnField(void *Ctx, const char *Name, int Index, int Slot)
+{
+	Listener &L = *(Listener *)Ctx;
+	if (PastEnd(L))
+		return; // no more notes, so no more places: spares a seek per field
+	L.Field = Name;
+	L.Index = Index;
+	L.Slot = Slot;
+	L.Offset = ftell(L.In);
+}
+
+void OnValue(void *Ctx, const char *Name, int Value, const char *Text)
+{
+	Listener &L = *(Listener *)Ctx;
+	if (PastEnd(L))
+		return;
+	Note *N = nullptr;
+	if (strcmp(Name, "lead text") == 0) {
+		if (memcmp(Text, "V5.00", 5) != 0 && (N = Add(L, NOTE_LEAD_TEXT)))
+			SetText(*N, Text, 5);
+	} else if (strcmp(Name, "name length") == 0 || strcmp(Name, "model code length") == 0) {
+		if (Value > 39 && (N = Add(L, NOTE_LONG_TEXT))) {
+			N->Offset += 2; // the text itself
+			SetText(*N, Name[0] == 'n' ? "Name" : "Model", Name[0] == 'n' ? 4 : 5);
+		}
+	} else if (strcmp(Name, "TechBase") == 0) {
+		if (Value == 2)
+			N = Add(L, NOTE_MIXED_TECH);
+		else if (Value == 1)
+			N = Add(L, NOTE_SECOND_TECH);
+	} else if (strcmp(Name, "ArmourType") == 0) {
+		if (Value == 7)
+			N = Add(L, NOTE_PATCHWORK);
+	} else if (strcmp(Name, "BF2Length") == 0) {
+		if (Value < 2 && (N = Add(L, NOTE_BF_LENGTH)))
+			N->Offset += 22; // byte 22 of the block
+	}
+	if (N != nullptr)
+		N->Value = Value;
+}
+
+void OnWeapon(void *Ctx, const WeaponRecord *W)
+{
+	Listener &L = *(Listener *)Ctx;
+	if (PastEnd(L))
+		return;
+	size_t Kept = strlen(W->Name);
+	Note *N;
+	if (W->WeapMLen > 39 && (N = Add(L, NOTE_LONG_TEXT))) {
+		N->Record = W->Index;
+		N->Offset += 12;
+		N->Value = W->WeapMLen;
+		SetText(*N, W->Name, Kept);
+	}
+	if (ConvertHMPWeap(W->WeapType) < 0) {
+		if ((N = Add(L, NOTE_UNKNOWN_WEAPON))) {
+			N->Record = W->Index;
+			N->Value = W->WeapType;
+			N->Value2 = W->WeapNumber;
+			SetText(*N, W->Name, Kept);
+		}
+	} else if (W->Added < W->WeapNumber && (N = Add(L, NOTE_PAST_40))) {
+		N->Record = W->Index;
+		N->Value = W->WeapNumber - W->Added;
+		N->Value2 = W->WeapNumber;
+		SetText(*N, W->Name, Kept);
+	}
+}
+
+void OnSlotCode(void *Ctx, int Loc, int Slot, int32_t Code, Crits Item)
+{
+	Listener &L = *(Listener *)Ctx;
+	if (PastEnd(L))
+		return;
+	Note *N = nullptr;
+	if (Item.Class == NULLS) {
+		if (Code != 0)
+			N = Add(L, NOTE_UNKNOWN_SLOT);
+	} else if (Slot + Item.Size > 12) {
+		if ((N = Add(L, NOTE_OVERRUN)))
+			N->Value2 = Item.Size;
+	} else if (Item.Class == AMMO &&
+	           (((uint32_t)Code >> 16) & 0xFF) != (unsigned char)Item.State) {
+		if ((N = Add(L, NOTE_AMMO_SHOTS)))
+			N->Value2 = (unsigned char)Item.State;
+	}
+	if (N != nullptr) {
+		N->Loc = Loc;
+		N->Slot = Slot;
+		N->Value = (long)(uint32_t)Code;
+		const char *Name = ItemName(Item.Class, Item.Type, Item.Size);
+		if (Name != nullptr)
+			SetText(*N, Name, strlen(Name));
+	}
+}
+
+const char *const KindNames[] = {"unknown-weapon",    "entries-past-40",     "long-text",
+                                 "unknown-slot-code", "slot-overrun",        "end-of-file",
+                                 "lead-text",         "tech-base-mixed",     "tech-base-second",
+                                 "armour-patchwork",  "battle-force-length", "ammunition-shots"};
+
+// A location by index and name: "location 5 (left arm)".
+void PutLocation(FILE *Out, int Loc)
+{
+	const char *Name = LocationName(Loc);
+	fprintf(Out, "location %d (%s)", Loc, Name ? Name : "?");
+}
+
+// A quotation mark, escaped inside a JSON string.
+void PutQuote(FILE *Out, int Json)
+{
+	fputs(Json ? "\\\"" : "\"", Out);
+}
+
+// A text from the file, quoted.
+void PutQuoted(FILE *Out, const Note &N, int Json)
+{
+	PutQuote(Out, Json);
+	PutText(Out, N.Text, N.TextLen, Json);
+	PutQuote(Out, Json);
+}
+
+} // namespace
+
+const char *NoteKindName(int Kind)
+{
+	return KindNames[Kind];
+}
+
+const char *NoteLevel(int Kind)
+{
+	return Kind >= NOTE_LEAD_TEXT ? "warning" : "note";
+}
+
+void PutNoteMessage(FILE *Out, const Note &N, int Json)
+{
+	switch (N.Kind) {
+	case NOTE_UNKNOWN_WEAPON:
+		fprintf(Out, "weapon record %d, HMP weapon code %ld, ", N.Record, N.Value);
+		PutQuoted(Out, N, Json);
+		fprintf(Out, ": the code has no .mec type, so the record's %ld %s left out",
+		        N.Value2, N.Value2 == 1 ? "entry is" : "entries are");
+		break;
+	case NOTE_PAST_40:
+		fprintf(Out, "weapon record %d, ", N.Record);
+		PutQuoted(Out, N, Json);
+		fprintf(Out, ": %ld of its %ld entries lie past the 40th and are left out", N.Value,
+		        N.Value2);
+		break;
+	case NOTE_LONG_TEXT:
+		if (N.Record >= 0)
+			fprintf(Out,
+			        "the name of weapon record %d is %ld characters long; the "
+			        "report keeps the first 39",
+			        N.Record, N.Value);
+		else
+			fprintf(Out, "%s is %ld characters long; the record keeps the first 39",
+			        N.Text[0] == 'N' ? "the design name" : "the model code", N.Value);
+		break;
+	case NOTE_UNKNOWN_SLOT:
+		PutLocation(Out, N.Loc);
+		fprintf(Out, " slot %d: slot code 0x%08lX is not recognised and is left out",
+		        N.Slot, N.Value);
+		break;
+	case NOTE_OVERRUN:
+		PutLocation(Out, N.Loc);
+		fprintf(Out,
+		        " slot %d: the %s of %ld slots (code 0x%08lX) runs %ld codes past the "
+		        "location's twelfth, so every later location is read that much further on",
+		        N.Slot, N.TextLen ? N.Text : "item", N.Value2, N.Value,
+		        N.Slot + N.Value2 - 12);
+		break;
+	case NOTE_FILE_END:
+		fprintf(Out, "the file ends at byte %ld, inside %s", N.Value, N.Text);
+		if (N.Record >= 0)
+			fprintf(Out, " %d", N.Record);
+		if (N.Value2 > 0)
+			fprintf(Out, " %ld", N.Value2);
+		if (N.Slot >= 0) {
+			fputs(" of ", Out);
+			PutLocation(Out, N.Loc);
+			fprintf(Out, " slot %d", N.Slot);
+		}
+		fprintf(Out, " (from byte %ld): from there on every field reads as past the end",
+		        N.Offset);
+		break;
+	case NOTE_LEAD_TEXT:
+		fputs("the file begins with ", Out);
+		PutQuoted(Out, N, Json);
+		fputs(", not ", Out);
+		PutQuote(Out, Json);
+		fputs("V5.00", Out);
+		PutQuote(Out, Json);
+		fputs(", the version text of HMP design files: it may be no HMP design", Out);
+		break;
+	case NOTE_MIXED_TECH:
+		fputs("the TechBase word is 2 (mixed): in such files 7 more 16-bit words (14 "
+		      "bytes) "
+		      "follow it before Legs, which this reading does not; later fields may be "
+		      "misread",
+		      Out);
+		break;
+	case NOTE_SECOND_TECH:
+		fputs("the TechBase word is 1 (the second tech base): its item numbers mean other "
+		      "items, with other slot counts, than the reading's tables; items may be "
+		      "misread",
+		      Out);
+		break;
+	case NOTE_PATCHWORK:
+		fputs("ArmourType is 7 (patchwork): in such files 11 more 16-bit words (22 bytes) "
+		      "follow it, which this reading does not; later fields may be misread",
+		      Out);
+		break;
+	case NOTE_BF_LENGTH:
+		fprintf(Out,
+		        "the battle-force text length byte is 0x%02lX: the file's length field "
+		        "is 16 bits, the reading takes this one byte as signed and skips nothing; "
+		        "later fields may be misread",
+		        N.Value & 0xFF);
+		break;
+	case NOTE_AMMO_SHOTS:
+		PutLocation(Out, N.Loc);
+		fprintf(Out,
+		        " slot %d: slot code 0x%08lX, %s, has %ld in its third byte (the shot "
+		        "count in real files) where the table gives the State %ld",
+		        N.Slot, N.Value, N.Text, (N.Value >> 16) & 0xFF, N.Value2);
+		break;
+	}
+}
+
+void ReadDesignNoting(FILE *In, NoteList *List)
+{
+	Listener L = {In, List, "lead text", -1, -1, 0, 0};
+	const ReadNotes Notes = {OnField, OnValue, OnWeapon, OnSlotCode, &L};
+	char String[40];
+
+	List->Count = 0;
+	List->NotKept = 0;
+	ReadHMPDesign(In, String, &Notes);
+	ReadHMPCrits(In, &Notes);
+	PastEnd(L);
+}

@@ -1,0 +1,58 @@
+// The notes that a reading of an HMP design collects: what the conversion
+// leaves out or may read wrongly, each with where it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+enum NoteKind {
+	NOTE_UNKNOWN_WEAPON, // a weapon record whose code has no .mec type
+	NOTE_PAST_40,        // entries past the 40th
+	NOTE_LONG_TEXT,      // a text longer than 39 characters
+	NOTE_UNKNOWN_SLOT,   // a non-zero slot code that is not recognised
+	NOTE_OVERRUN,        // an item running past its location's twelfth code
+	NOTE_FILE_END,       // the end of the file met inside the layout
+	NOTE_LEAD_TEXT,      // the first five bytes are not V5.00
+	NOTE_MIXED_TECH,     // the dropped TechBase word is 2
+	NOTE_SECOND_TECH,    // the dropped TechBase word is 1
+	NOTE_PATCHWORK,      // ArmourType 7
+	NOTE_BF_LENGTH,      // a battle-force length byte of 0, 1 or 128 and more
+	NOTE_AMMO_SHOTS,     // an ammunition code whose third byte is not its State
+};
+
+struct Note {
+	int Kind;
+	long Offset;   // of the field in the file
+	int Record;    // weapon record, or -1
+	int Loc;       // location index, or -1
+	int Slot;      // code of the location block, counted from 0, or -1
+	long Value;    // the code, length or count that the note is about
+	long Value2;   // a second one: entries, the table's State, an item's size
+	char Text[48]; // a name or field, as the file holds it (cut to 47 bytes)
+	int TextLen;
+};
+
+// The kind's stable name in the JSON view ("unknown-weapon", ...).
+const char *NoteKindName(int Kind);
+
+// "warning" for layout features that may make later fields misread, else
+// "note".
+const char *NoteLevel(int Kind);
+
+// Writes the note's sentence, without a line end; Json 1 escapes it for a
+// JSON string.
+void PutNoteMessage(FILE *Out, const Note &N, int Json);
+
+// The notes of one reading, at most MAX_NOTES of them kept.
+enum { MAX_NOTES = 200 };
+struct NoteList {
+	Note Notes[MAX_NOTES];
+	int Count;
+	long NotKept; // notes past MAX_NOTES
+};
+
+// Reads the HMP design In (Size bytes long) into Mech with the reading of
+// mecforge, collecting its notes into List. Past the end of the file no
+// further notes are taken: every later field takes the end-of-file values.
+void ReadDesignNoting(FILE *In, NoteList *List);

@@ -1,0 +1,17 @@
+// Start and end of a DOS program: the command line, the heap and the exit.
+#pragma once
+
+// Hands the allocator the memory from Start to End.
+void DosHeapInit(char *Start, char *End);
+
+extern "C" {
+// Splits the command tail of the program segment prefix into words, sets
+// up the heap and returns the number of words, the program's name
+// included; the words are in DosArgv.
+int DosArgs();
+extern char *DosArgv[];
+
+// Flushes standard output and ends the program with the low 8 bits of
+// Status.
+[[noreturn]] void DosExit(int Status);
+}

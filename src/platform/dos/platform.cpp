@@ -1,0 +1,144 @@
+// The platform layer on MS-DOS, over int 21h and the BIOS.
+#include "platform/platform.h"
+
+#include <cstring>
+
+#include "libc/dos_calls.h"
+
+void StartRun() {}
+
+// A device name opens the device even with an extension (CON.hmp is the
+// console), so a handle that is no file is given back.
+FILE *OpenDesignFile(const char *FileName)
+{
+	FILE *HMP = fopen(FileName, "rb");
+
+	if (HMP != nullptr && (DosDeviceInfo(fileno(HMP)) & DOS_IS_DEVICE) != 0) {
+		fclose(HMP);
+		return nullptr;
+	}
+	return HMP;
+}
+
+namespace {
+
+// The rows of the text screen, less one, from the BIOS data area at
+// 0040:0084; 24 when the BIOS keeps none there.
+unsigned LastRow()
+{
+	unsigned char Row;
+
+	asm volatile("pushw %%es\n\t"
+	             "movw $0x40, %%ax\n\t"
+	             "movw %%ax, %%es\n\t"
+	             "movb %%es:0x84, %0\n\t"
+	             "popw %%es"
+	             : "=q"(Row)
+	             :
+	             : "ax");
+	return Row != 0 ? Row : 24;
+}
+
+} // namespace
+
+// Only when standard output is the console: blanks the active page in the
+// colour under the cursor and homes the cursor there.
+void ClearScreen()
+{
+	int Info = DosDeviceInfo(1);
+
+	if (Info < 0 || (Info & DOS_IS_DEVICE) == 0 || (Info & DOS_IS_CONSOLE_OUT) == 0)
+		return;
+	fflush(stdout);
+	DosRegs Mode = {0x0F00, 0, 0, 0, 0, 0}; // AH columns, BH active page
+	BiosVideo(Mode);
+	unsigned Columns = Mode.AX >> 8;
+	unsigned Page = Mode.BX & 0xFF00;
+	DosRegs Colour = {0x0800, Page, 0, 0, 0, 0}; // AH attribute at the cursor
+	BiosVideo(Colour);
+	unsigned Attribute = Colour.AX & 0xFF00;
+	DosRegs Blank = {0x0600, Attribute != 0 ? Attribute : 0x0700,
+	                 0,      (LastRow() << 8) | ((Columns != 0 ? Columns : 80) - 1),
+	                 0,      0};
+	BiosVideo(Blank);
+	DosRegs Home = {0x0200, Page, 0, 0, 0, 0};
+	BiosVideo(Home);
+}
+
+namespace {
+
+// The names of DOS's devices, which DOS finds before any file of the name.
+const char *const Devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                               "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+
+// Characters that DOS refuses in a name, besides the controls below 20h.
+const char Refused[] = " \"*+,./:;<=>?[\\]|";
+
+} // namespace
+
+/*
+ * DOS names are 8.3 and upper case: the model code's first 8 characters,
+ * upper-cased, and ".MEC". DOS would cut a longer name or drop characters
+ * without a word, so a code that is no DOS name is refused here: an empty
+ * one, one with a character that DOS refuses, or a device name.
+ */
+int MecFileName(const char *Code, char *Name, size_t Size)
+{
+	char Base[9] = {};
+	size_t Len = 0;
+
+	if (*Code == '\0' || Size < sizeof Base + 4)
+		return 1;
+	for (const char *At = Code; *At != '\0'; At++)
+		if ((unsigned char)*At < 0x20 || strchr(Refused, *At) != nullptr)
+			return 1;
+	for (; Len < 8 && Code[Len] != '\0'; Len++)
+		Base[Len] =
+		        (char)(Code[Len] >= 'a' && Code[Len] <= 'z' ? Code[Len] - 32 : Code[Len]);
+	for (const char *Device : Devices)
+		if (strcmp(Base, Device) == 0)
+			return 1;
+	memcpy(Name, Base, Len);
+	memcpy(Name + Len, ".MEC", sizeof ".MEC");
+	return 0;
+}
+
+// The attributes (4300h) tell a read-only file (bit 0) or a folder (bit 4).
+int MayWriteName(const char *Name)
+{
+	DosRegs R = {0x4300, 0, 0, Near(Name), 0, 0};
+
+	if (DosCall(R) != 0)
+		return R.AX == DOS_ERROR_NO_FILE ? 0 : 1;
+	return (R.CX & 0x11) != 0;
+}
+
+// DOS makes the unique name itself (5Ah) and appends it to the folder
+// given, here the current one.
+FILE *CreateTempBeside(const char *, char *Temp, size_t Size)
+{
+	if (Size < sizeof ".\\" + 13)
+		return nullptr;
+	memcpy(Temp, ".\\", sizeof ".\\");
+	DosRegs R = {0x5A00, 0, 0, Near(Temp), 0, 0};
+	if (DosCall(R) != 0)
+		return nullptr;
+	FILE *fout = fdopen((int)R.AX, "wb");
+	if (fout == nullptr) {
+		DosRegs Close = {0x3E00, R.AX, 0, 0, 0, 0};
+		DosCall(Close);
+		remove(Temp);
+	}
+	return fout;
+}
+
+// DOS's rename does not replace, so the old file is deleted first: between
+// the two calls the complete new record stands under its temporary name.
+int MoveIntoPlace(const char *Temp, const char *Name)
+{
+	DosRegs Delete = {0x4100, 0, 0, Near(Name), 0, 0};
+
+	if (DosCall(Delete) != 0 && Delete.AX != DOS_ERROR_NO_FILE)
+		return 1;
+	return rename(Temp, Name) != 0;
+}

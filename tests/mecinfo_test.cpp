@@ -1,0 +1,705 @@
+// mecinfo: the views of a .mec file and of an HMP design, the notes of a
+// reading, the groups of designs that share a .mec file, and the run.
+#include <cstring>
+#include <sys/stat.h>
+
+#include "hmp/hmp_reader.h"
+#include "inspect/inspect.h"
+#include "inspect/notes.h"
+#include "mech/mec_writer.h"
+#include "support.h"
+
+namespace {
+
+class Mecinfo : public InTempDir {};
+
+RunResult RunMecinfo(const Words &Args)
+{
+	return RunProgram({MECINFO}, Args);
+}
+
+// What InspectFile (or InspectFiles, with several paths) writes, and its
+// status.
+struct Shown {
+	int Status;
+	std::string Out;
+};
+
+Shown Inspect(const std::vector<std::string> &Paths, int Json)
+{
+	FILE *Out = tmpfile();
+	std::vector<const char *> Args;
+	for (const std::string &P : Paths)
+		Args.push_back(P.c_str());
+	Shown S;
+	S.Status = Paths.size() == 1 ? InspectFile(Args[0], Out, Json)
+	                             : InspectFiles(Args.data(), (int)Args.size(), Out, Json);
+	long Size = ftell(Out);
+	rewind(Out);
+	S.Out.resize((size_t)Size);
+	if (Size > 0 && fread(S.Out.data(), 1, S.Out.size(), Out) != S.Out.size())
+		S.Out.clear();
+	fclose(Out);
+	return S;
+}
+
+// The text with every run of blanks made one: the columns are for the eye,
+// the tests look at the words.
+std::string Words1(const std::string &Text)
+{
+	std::string Out;
+	for (char C : Text)
+		if (C != ' ' || (!Out.empty() && Out.back() != ' ' && Out.back() != '\n'))
+			Out += C;
+	std::string Clean;
+	for (size_t k = 0; k < Out.size(); k++)
+		if (!(Out[k] == ' ' && k + 1 < Out.size() && Out[k + 1] == '\n'))
+			Clean += Out[k];
+	return Clean;
+}
+
+// The lines of a text view from its second line up to its notes: the
+// record alone.
+std::string RecordLines(const std::string &Text)
+{
+	size_t From = Text.find('\n') + 1;
+	size_t To = Text.find("  notes:");
+	return Text.substr(From, To == std::string::npos ? std::string::npos : To - From);
+}
+
+// The bundled example's record, as both views show it, worked out by hand.
+const char *const WardenRecord = "lead byte 0\n"
+                                 "TechBase 2\n"
+                                 "Name Warden\n"
+                                 "Code WDN-5K\n"
+                                 "Type 0\n"
+                                 "Tons 50\n"
+                                 "Walk 5\n"
+                                 "Jump 3\n"
+                                 "HeatSinks 12\n"
+                                 "LeftArm 3\n"
+                                 "RightArm 4\n"
+                                 "location Armour structure\n"
+                                 "0 head 9 3\n"
+                                 "1 centre torso 28 16\n"
+                                 "2 right torso 20 12\n"
+                                 "3 left torso 20 12\n"
+                                 "4 right arm 16 8\n"
+                                 "5 left arm 16 8\n"
+                                 "6 right leg 24 12\n"
+                                 "7 left leg 24 12\n"
+                                 "8 rear centre torso 8\n"
+                                 "9 rear right torso 6\n"
+                                 "10 rear left torso 6\n"
+                                 "EngineType 0\nGyroType 0\nCockPitType 0\nSensorType 0\n"
+                                 "MyomerType 0\nStructType 0\nArmourType 0\nHeatSinkType 0\n"
+                                 "NullSigType 0\nBAPType 0\nECMType 0\nC3Type 0\nAMSType 0\n"
+                                 "MASCType 0\nCompType 0\nARTType 0\nCaseType 0\nCaseLoc 0\n"
+                                 "RightHatchetType 0\nLeftHatchetType 0\n"
+                                 "NumWeap 5\n"
+                                 "0 Type 1 large laser Loc 4 right arm\n"
+                                 "1 Type 2 medium laser Loc 3 left torso\n"
+                                 "2 Type 2 medium laser Loc 3 left torso\n"
+                                 "3 Type 16 SRM-6 Loc 2 right torso\n"
+                                 "4 Type 3 small laser Loc 0 head\n"
+                                 "CritSlot 0 head 4\n"
+                                 "0 Class 4 actuator Type 10 life support Size 1 State 1\n"
+                                 "1 Class 4 actuator Type 12 sensors Size 1 State 1\n"
+                                 "2 Class 1 weapon Type 3 small laser Size 1 State 255\n"
+                                 "3 Class 4 actuator Type 11 cockpit Size 1 State 1\n"
+                                 "CritSlot 1 centre torso 12\n"
+                                 "0 Class 4 actuator Type 8 engine Size 1 State 1\n"
+                                 "1 Class 4 actuator Type 8 engine Size 1 State 1\n"
+                                 "2 Class 4 actuator Type 8 engine Size 1 State 1\n"
+                                 "3 Class 4 actuator Type 9 gyro Size 1 State 1\n"
+                                 "4 Class 4 actuator Type 9 gyro Size 1 State 1\n"
+                                 "5 Class 4 actuator Type 9 gyro Size 1 State 1\n"
+                                 "6 Class 4 actuator Type 9 gyro Size 1 State 1\n"
+                                 "7 Class 4 actuator Type 8 engine Size 1 State 1\n"
+                                 "8 Class 4 actuator Type 8 engine Size 1 State 1\n"
+                                 "9 Class 4 actuator Type 8 engine Size 1 State 1\n"
+                                 "10 Class 3 equipment Type 0 heat sink Size 1 State 1\n"
+                                 "11 Class 3 equipment Type 0 heat sink Size 1 State 1\n"
+                                 "CritSlot 2 right torso 3\n"
+                                 "0 Class 1 weapon Type 16 SRM-6 Size 2 State 0\n"
+                                 "1 Class 2 ammunition Type 11 SRM-6 ammunition Size 1 State 15\n"
+                                 "2 Class 3 equipment Type 0 double heat sink Size 3 State 1\n"
+                                 "CritSlot 3 left torso 3\n"
+                                 "0 Class 1 weapon Type 2 medium laser Size 1 State 0\n"
+                                 "1 Class 1 weapon Type 2 medium laser Size 1 State 0\n"
+                                 "2 Class 3 equipment Type 0 heat sink Size 1 State 1\n"
+                                 "CritSlot 4 right arm 5\n"
+                                 "0 Class 4 actuator Type 0 shoulder Size 1 State 1\n"
+                                 "1 Class 4 actuator Type 1 upper arm Size 1 State 1\n"
+                                 "2 Class 4 actuator Type 2 lower arm Size 1 State 1\n"
+                                 "3 Class 4 actuator Type 3 hand Size 1 State 1\n"
+                                 "4 Class 1 weapon Type 1 large laser Size 2 State 0\n"
+                                 "CritSlot 5 left arm 3\n"
+                                 "0 Class 4 actuator Type 0 shoulder Size 1 State 1\n"
+                                 "1 Class 4 actuator Type 1 upper arm Size 1 State 1\n"
+                                 "2 Class 4 actuator Type 2 lower arm Size 1 State 1\n"
+                                 "CritSlot 6 right leg 5\n"
+                                 "0 Class 4 actuator Type 4 hip Size 1 State 1\n"
+                                 "1 Class 4 actuator Type 5 upper leg Size 1 State 1\n"
+                                 "2 Class 4 actuator Type 6 lower leg Size 1 State 1\n"
+                                 "3 Class 4 actuator Type 7 foot Size 1 State 1\n"
+                                 "4 Class 3 equipment Type 1 jump jet Size 1 State 1\n"
+                                 "CritSlot 7 left leg 5\n"
+                                 "0 Class 4 actuator Type 4 hip Size 1 State 1\n"
+                                 "1 Class 4 actuator Type 5 upper leg Size 1 State 1\n"
+                                 "2 Class 4 actuator Type 6 lower leg Size 1 State 1\n"
+                                 "3 Class 4 actuator Type 7 foot Size 1 State 1\n"
+                                 "4 Class 3 equipment Type 1 jump jet Size 1 State 1\n";
+
+// The example's .mec file, written by mecforge in-process.
+void ConvertExample()
+{
+	WriteFile("Warden.hmp", ReadFile(EXAMPLES_DIR "/Warden.hmp"));
+	ASSERT_EQ(RunMecforge({"Warden"}).Status, 0);
+}
+
+} // namespace
+
+TEST_F(Mecinfo, ShowsTheExamplesMecFileAsText)
+{
+	ConvertExample();
+	Shown S = Inspect({"WDN-5K.mec"}, 0);
+	EXPECT_EQ(S.Status, INSPECT_OK);
+	EXPECT_EQ(Words1(S.Out), std::string("WDN-5K.mec: .mec file, 256 bytes\n") + WardenRecord);
+}
+
+TEST_F(Mecinfo, ShowsTheExampleDesignAsItsMecFileWithNoNotes)
+{
+	WriteFile("Warden.hmp", ReadFile(EXAMPLES_DIR "/Warden.hmp"));
+	Shown S = Inspect({"Warden"}, 0); // finds Warden.hmp
+	EXPECT_EQ(S.Status, INSPECT_OK);
+	EXPECT_EQ(Words1(S.Out), std::string("Warden.hmp: HMP design, 636 bytes, as mecforge "
+	                                     "writes it to WDN-5K.mec\n") +
+	                                 WardenRecord + "notes: none\n");
+	EXPECT_FALSE(FileExists("WDN-5K.mec")); // nothing written
+}
+
+// The JSON line, assembled from hand-written values.
+std::string Loc(int Loc, const char *Name, int Value)
+{
+	return "{\"Loc\":" + std::to_string(Loc) + ",\"LocName\":\"" + Name +
+	       "\",\"Value\":" + std::to_string(Value) + "}";
+}
+
+std::string Item(int Class, const char *ClassName, int Type, const char *TypeName, int Size,
+                 int State)
+{
+	return "{\"Class\":" + std::to_string(Class) + ",\"ClassName\":\"" + ClassName +
+	       "\",\"Type\":" + std::to_string(Type) + ",\"TypeName\":\"" + TypeName +
+	       "\",\"Size\":" + std::to_string(Size) + ",\"State\":" + std::to_string(State) + "}";
+}
+
+TEST_F(Mecinfo, ShowsTheExamplesMecFileAsOneJsonLine)
+{
+	ConvertExample();
+	std::string Engine = Item(4, "actuator", 8, "engine", 1, 1);
+	std::string Gyro = Item(4, "actuator", 9, "gyro", 1, 1);
+	std::string HeatSink = Item(3, "equipment", 0, "heat sink", 1, 1);
+	std::string MediumLaser = Item(1, "weapon", 2, "medium laser", 1, 0);
+	std::string Arm = Item(4, "actuator", 0, "shoulder", 1, 1) + "," +
+	                  Item(4, "actuator", 1, "upper arm", 1, 1) + "," +
+	                  Item(4, "actuator", 2, "lower arm", 1, 1);
+	std::string Leg = "[" + Item(4, "actuator", 4, "hip", 1, 1) + "," +
+	                  Item(4, "actuator", 5, "upper leg", 1, 1) + "," +
+	                  Item(4, "actuator", 6, "lower leg", 1, 1) + "," +
+	                  Item(4, "actuator", 7, "foot", 1, 1) + "," +
+	                  Item(3, "equipment", 1, "jump jet", 1, 1) + "]";
+	std::string Want =
+	        "{\"file\":\"WDN-5K.mec\",\"format\":\"mec\",\"size\":256,\"record\":{"
+	        "\"Lead\":0,\"TechBase\":2,\"Name\":\"Warden\",\"Code\":\"WDN-5K\",\"Type\":0,"
+	        "\"Tons\":50,\"Walk\":5,\"Jump\":3,\"HeatSinks\":12,\"LeftArm\":3,\"RightArm\":4,"
+	        "\"Armour\":[" +
+	        Loc(0, "head", 9) + "," + Loc(1, "centre torso", 28) + "," +
+	        Loc(2, "right torso", 20) + "," + Loc(3, "left torso", 20) + "," +
+	        Loc(4, "right arm", 16) + "," + Loc(5, "left arm", 16) + "," +
+	        Loc(6, "right leg", 24) + "," + Loc(7, "left leg", 24) + "," +
+	        Loc(8, "rear centre torso", 8) + "," + Loc(9, "rear right torso", 6) + "," +
+	        Loc(10, "rear left torso", 6) + "],\"Structure\":[" + Loc(0, "head", 3) + "," +
+	        Loc(1, "centre torso", 16) + "," + Loc(2, "right torso", 12) + "," +
+	        Loc(3, "left torso", 12) + "," + Loc(4, "right arm", 8) + "," +
+	        Loc(5, "left arm", 8) + "," + Loc(6, "right leg", 12) + "," +
+	        Loc(7, "left leg", 12) +
+	        "],\"EngineType\":0,\"GyroType\":0,\"CockPitType\":0,\"SensorType\":0,"
+	        "\"MyomerType\":0,\"StructType\":0,\"ArmourType\":0,\"HeatSinkType\":0,"
+	        "\"NullSigType\":0,\"BAPType\":0,\"ECMType\":0,\"C3Type\":0,\"AMSType\":0,"
+	        "\"MASCType\":0,\"CompType\":0,\"ARTType\":0,\"CaseType\":0,\"CaseLoc\":0,"
+	        "\"RightHatchetType\":0,\"LeftHatchetType\":0,\"NumWeap\":5,\"Weapon\":["
+	        "{\"Type\":1,\"TypeName\":\"large laser\",\"Loc\":4,\"LocName\":\"right arm\"},"
+	        "{\"Type\":2,\"TypeName\":\"medium laser\",\"Loc\":3,\"LocName\":\"left torso\"},"
+	        "{\"Type\":2,\"TypeName\":\"medium laser\",\"Loc\":3,\"LocName\":\"left torso\"},"
+	        "{\"Type\":16,\"TypeName\":\"SRM-6\",\"Loc\":2,\"LocName\":\"right torso\"},"
+	        "{\"Type\":3,\"TypeName\":\"small laser\",\"Loc\":0,\"LocName\":\"head\"}],"
+	        "\"CritSlot\":[4,12,3,3,5,3,5,5],\"Crit\":[[" +
+	        Item(4, "actuator", 10, "life support", 1, 1) + "," +
+	        Item(4, "actuator", 12, "sensors", 1, 1) + "," +
+	        Item(1, "weapon", 3, "small laser", 1, 255) + "," +
+	        Item(4, "actuator", 11, "cockpit", 1, 1) + "],[" + Engine + "," + Engine + "," +
+	        Engine + "," + Gyro + "," + Gyro + "," + Gyro + "," + Gyro + "," + Engine + "," +
+	        Engine + "," + Engine + "," + HeatSink + "," + HeatSink + "],[" +
+	        Item(1, "weapon", 16, "SRM-6", 2, 0) + "," +
+	        Item(2, "ammunition", 11, "SRM-6 ammunition", 1, 15) + "," +
+	        Item(3, "equipment", 0, "double heat sink", 3, 1) + "],[" + MediumLaser + "," +
+	        MediumLaser + "," + HeatSink + "],[" + Arm + "," +
+	        Item(4, "actuator", 3, "hand", 1, 1) + "," +
+	        Item(1, "weapon", 1, "large laser", 2, 0) + "],[" + Arm + "]," + Leg + "," + Leg +
+	        "]},\"notes\":[],\"notes_not_shown\":0}\n";
+	Shown S = Inspect({"WDN-5K.mec"}, 1);
+	EXPECT_EQ(S.Status, INSPECT_OK);
+	EXPECT_EQ(S.Out, Want);
+}
+
+// Designs built field by field, each showing the record the same way as the
+// .mec file that mecforge writes for it.
+TEST_F(Mecinfo, DesignAndItsMecFileShowTheSameRecord)
+{
+	std::vector<HmpDesign> Designs = {ExampleDesign(), NotesExampleDesign(),
+	                                  SampleDesign("B-1")};
+	HmpDesign D = SampleDesign("CASE-4");
+	D.Level = 4; // the case rule
+	D.Tonnage = -56;
+	D.Name = std::string(45, 'N') + "\xE9\x80\x81";
+	D.Weapons = {{45, 56, 15, 0, 0, "many"}, {1, 60, 2, 0, 0, "none"}};
+	SetSlots(D, 5, {0x1F0, 0x10037, 0x10037, 0x41, 0x41});
+	Designs.push_back(D);
+
+	for (const HmpDesign &Design : Designs) {
+		SCOPED_TRACE(Design.Model);
+		WriteFile("X.hmp", Bytes(Design));
+		ASSERT_EQ(RunMecforge({"X"}).Status, 0);
+		for (int Json = 0; Json < 2; Json++) {
+			Shown Hmp = Inspect({"X.hmp"}, Json);
+			Shown Mec = Inspect({Design.Model + ".mec"}, Json);
+			ASSERT_EQ(Hmp.Status, INSPECT_OK);
+			ASSERT_EQ(Mec.Status, INSPECT_OK);
+			if (Json) {
+				auto Record = [](const std::string &Line) {
+					size_t From = Line.find("\"record\":");
+					return Line.substr(From, Line.find(",\"notes\":") - From);
+				};
+				EXPECT_EQ(Record(Hmp.Out), Record(Mec.Out));
+			} else {
+				EXPECT_EQ(RecordLines(Hmp.Out), RecordLines(Mec.Out));
+			}
+		}
+		remove((Design.Model + ".mec").c_str());
+	}
+}
+
+// The notes of one reading, in order: kind, offset, location, slot, value.
+struct Noted {
+	int Kind;
+	long Offset;
+	int Loc, Slot;
+	long Value;
+	bool operator==(const Noted &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &Out, const Noted &N)
+{
+	return Out << "{" << NoteKindName(N.Kind) << " at " << N.Offset << ", loc " << N.Loc
+	           << " slot " << N.Slot << ", value " << N.Value << "}";
+}
+
+// The notes of reading Data with a fresh record; the global one is kept.
+const NoteList &NoteListOf(const ByteVec &Data)
+{
+	static NoteList List;
+	rMech Saved = Mech;
+	Mech = rMech{};
+	FILE *In = OpenBytes(Data);
+	ReadDesignNoting(In, &List);
+	fclose(In);
+	Mech = Saved;
+	return List;
+}
+
+std::vector<Noted> NotesOf(const ByteVec &Data)
+{
+	const NoteList &List = NoteListOf(Data);
+	std::vector<Noted> Out;
+	for (int k = 0; k < List.Count; k++) {
+		const Note &N = List.Notes[k];
+		Out.push_back({N.Kind, N.Offset, N.Loc, N.Slot, N.Value});
+	}
+	return Out;
+}
+
+// Offsets in a design with empty name and code, no battle-force text and no
+// weapon records: the battle-force block at 31, TechBase at 57, ArmourType
+// at 75, and the slot table at 5 + 14 + 2 + 2 + 8 + 26 + 20 + 54 + 4 = 135,
+// each code 4 bytes.
+const long Table = 135;
+
+TEST(MecinfoNotes, EachNoteOnADesignThatShowsIt)
+{
+	struct Case {
+		const char *What;
+		std::function<void(HmpDesign &)> Make;
+		std::vector<Noted> Want;
+	};
+	const long Rec = Table; // a first weapon record, before the table
+	const Case Cases[] = {
+	        {"nothing to note", [](HmpDesign &) {}, {}},
+	        {"unknown weapon code",
+	         [](HmpDesign &D) {
+		         D.Weapons = {{2, 54, 1, 0, 0, "X"}};
+	         },
+	         {{NOTE_UNKNOWN_WEAPON, Rec, -1, -1, 54}}},
+	        {"entries past the 40th",
+	         [](HmpDesign &D) {
+		         D.Weapons = {{38, 56, 1, 0, 0, ""}, {5, 57, 1, 0, 0, ""}};
+	         },
+	         {{NOTE_PAST_40, Rec + 12, -1, -1, 3}}},
+	        {"long design name",
+	         [](HmpDesign &D) { D.Name = std::string(40, 'a'); },
+	         {{NOTE_LONG_TEXT, 21, -1, -1, 40}}},
+	        {"long model code",
+	         [](HmpDesign &D) { D.Model = std::string(41, 'a'); },
+	         {{NOTE_LONG_TEXT, 23, -1, -1, 41}}},
+	        {"long weapon name",
+	         [](HmpDesign &D) {
+		         D.Weapons = {{1, 56, 1, 0, 0, std::string(50, 'w')}};
+	         },
+	         {{NOTE_LONG_TEXT, Rec + 12, -1, -1, 50}}},
+	        {"unknown slot code",
+	         [](HmpDesign &D) {
+		         SetSlots(D, 2, {1, 0x19});
+	         }, // left torso
+	         {{NOTE_UNKNOWN_SLOT, Table + 48 + 4, 3, 1, 0x19}}},
+	        {"actuator code with a high bit",
+	         [](HmpDesign &D) { SetSlots(D, 1, {0x20001}); },
+	         {{NOTE_UNKNOWN_SLOT, Table, 5, 0, 0x20001}}},
+	        {"item past the twelfth code",
+	         [](HmpDesign &D) {
+		         SetSlots(D, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F});
+	         },
+	         // the shift of 3 codes takes the last block past the end of the file
+	         {{NOTE_OVERRUN, Table + 40, 5, 10, 0x3F},
+	          {NOTE_FILE_END, Table + 96 * 4, 1, 10, Table + 96 * 4}}},
+	        {"end of the file in the slot table",
+	         [](HmpDesign &D) { D.Slots.resize(95); },
+	         {{NOTE_FILE_END, Table + 95 * 4, 1, 11, Table + 95 * 4}}},
+	        {"lead text",
+	         [](HmpDesign &D) { D.Lead = "V4.00"; },
+	         {{NOTE_LEAD_TEXT, 0, -1, -1, 5}}},
+	        {"mixed tech base",
+	         [](HmpDesign &D) { D.TechBase = 2; },
+	         {{NOTE_MIXED_TECH, 57, -1, -1, 2}}},
+	        {"second tech base",
+	         [](HmpDesign &D) { D.TechBase = 1; },
+	         {{NOTE_SECOND_TECH, 57, -1, -1, 1}}},
+	        {"patchwork armour",
+	         [](HmpDesign &D) { D.ArmourType = 7; },
+	         {{NOTE_PATCHWORK, 75, -1, -1, 7}}},
+	        {"battle-force length 0x90",
+	         [](HmpDesign &D) { D.BF2Length = (int8_t)0x90; },
+	         {{NOTE_BF_LENGTH, 31 + 22, -1, -1, -112}}},
+	        {"battle-force length 1",
+	         [](HmpDesign &D) { D.BF2Length = 1; },
+	         {{NOTE_BF_LENGTH, 31 + 22, -1, -1, 1}}},
+	        {"ammunition shots",
+	         [](HmpDesign &D) {
+		         SetSlots(D, 8, {0, 0x1F0});
+	         }, // centre torso
+	         {{NOTE_AMMO_SHOTS, Table + 7 * 48 + 4, 1, 1, 0x1F0}}},
+	};
+	for (const Case &C : Cases) {
+		HmpDesign D;
+		D.BF2Length = 2;
+		C.Make(D);
+		EXPECT_EQ(NotesOf(Bytes(D)), C.Want) << C.What;
+	}
+}
+
+TEST(MecinfoNotes, AFileCutShortIsNotedOnceWhereItEnds)
+{
+	ByteVec Data = Bytes(ExampleDesign());
+	for (size_t Size = 0; Size < Data.size() - 4; Size++) {
+		std::vector<Noted> Notes = NotesOf(ByteVec(Data.begin(), Data.begin() + Size));
+		ASSERT_FALSE(Notes.empty()) << Size;
+		EXPECT_EQ(Notes.back().Kind, NOTE_FILE_END) << Size;
+		EXPECT_EQ(Notes.back().Value, (long)Size);
+		EXPECT_LE(Notes.back().Offset, (long)Size);
+	}
+}
+
+// The offset of every slot code that the reading of Data reads (not the
+// continuation codes).
+std::vector<long> SlotCodeOffsets(const ByteVec &Data)
+{
+	struct Seen {
+		FILE *In;
+		std::vector<long> Offsets;
+	} S;
+	ReadNotes Listener = {};
+	Listener.Field = [](void *Ctx, const char *Name, int, int) {
+		Seen &Into = *(Seen *)Ctx;
+		if (strcmp(Name, "slot code") == 0)
+			Into.Offsets.push_back(ftell(Into.In));
+	};
+	Listener.Value = [](void *, const char *, int, const char *) {};
+	Listener.Weapon = [](void *, const WeaponRecord *) {};
+	Listener.SlotCode = [](void *, int, int, int32_t, Crits) {};
+	Listener.Ctx = &S;
+	rMech Saved = Mech;
+	Mech = rMech{};
+	S.In = OpenBytes(Data);
+	char String[40];
+	ReadHMPDesign(S.In, String, &Listener);
+	ReadHMPCrits(S.In, &Listener);
+	fclose(S.In);
+	Mech = Saved;
+	return S.Offsets;
+}
+
+// The real designs: every weapon record that mecforge reports with the type
+// 65535 has its note, every slot code noted as not recognised stands at its
+// offset in the file, and every such code that the file holds is noted.
+TEST_F(Mecinfo, RealDesignsListTheirUnknownCodes)
+{
+	std::vector<std::string> Designs;
+	for (const std::string &Name : ListDir(CORPUS_DIR))
+		if (Name.size() > 4 && Name.substr(Name.size() - 4) == ".hmp")
+			Designs.push_back(Name);
+	if (Designs.empty())
+		GTEST_SKIP() << "no designs in " CORPUS_DIR;
+	for (const std::string &Name : Designs) {
+		SCOPED_TRACE(Name);
+		ByteVec Data = ReadFile(std::string(CORPUS_DIR) + "/" + Name);
+		RunResult R = RunMecforge(
+		        {std::string(CORPUS_DIR) + "/" + Name.substr(0, Name.size() - 4)});
+		std::vector<int> Unknown; // records of the type 65535 in mecforge's report
+		for (size_t At = 0; (At = R.Stdout.find("Weapon #", At)) != std::string::npos;
+		     At++) {
+			int Record;
+			unsigned Loc, Type;
+			ASSERT_EQ(sscanf(R.Stdout.c_str() + At, "Weapon #%d : %u %u", &Record, &Loc,
+			                 &Type),
+			          3);
+			if (Type == 65535)
+				Unknown.push_back(Record);
+		}
+		std::vector<int> Noted;
+		const NoteList &List = NoteListOf(Data);
+		for (int k = 0; k < List.Count; k++) {
+			const Note &N = List.Notes[k];
+			if (N.Kind == NOTE_UNKNOWN_WEAPON)
+				Noted.push_back(N.Record);
+			if (N.Kind == NOTE_UNKNOWN_SLOT) {
+				uint32_t Code = 0;
+				for (int b = 3; b >= 0; b--)
+					Code = Code << 8 | Data.at((size_t)N.Offset + (size_t)b);
+				EXPECT_EQ(Code, (uint32_t)N.Value) << "at byte " << N.Offset;
+				EXPECT_EQ(GetWeaponType((int32_t)Code).Class, NULLS);
+			}
+		}
+		EXPECT_EQ(Noted, Unknown);
+		EXPECT_EQ(List.NotKept, 0);
+
+		// Every slot code that the reading reads (its offsets told by a
+		// listener of its own), decoded here from the bytes: those that are
+		// not empty and not recognised are exactly the noted ones.
+		std::vector<long> Read = SlotCodeOffsets(Data), Want, Got;
+		for (long At : Read) {
+			if (At + 4 > (long)Data.size())
+				break;
+			uint32_t Code = 0;
+			for (int b = 3; b >= 0; b--)
+				Code = Code << 8 | Data[(size_t)At + (size_t)b];
+			if (Code != 0 && GetWeaponType((int32_t)Code).Class == NULLS)
+				Want.push_back(At);
+		}
+		for (int k = 0; k < List.Count; k++)
+			if (List.Notes[k].Kind == NOTE_UNKNOWN_SLOT)
+				Got.push_back(List.Notes[k].Offset);
+		EXPECT_EQ(Got, Want);
+	}
+}
+
+TEST(MecinfoNotes, TheArcherWithBuzzsawHasItsUnknownCodesAtTheirOffsets)
+{
+	ByteVec Data = ReadFile(CORPUS_DIR "/shack_Archer_ARC-2RT2.hmp");
+	if (Data.empty())
+		GTEST_SKIP() << "no corpus";
+	std::vector<Noted> Notes = NotesOf(Data);
+	// Worked out from the file: weapon record 5 begins at byte 305 with the
+	// count 1 and the code 0x42 (66), and byte 624 holds 42 00 00 00, the
+	// fourth code of the head's block.
+	EXPECT_NE(
+	        std::find(Notes.begin(), Notes.end(), Noted{NOTE_UNKNOWN_WEAPON, 305, -1, -1, 66}),
+	        Notes.end());
+	EXPECT_NE(std::find(Notes.begin(), Notes.end(), Noted{NOTE_UNKNOWN_SLOT, 624, 0, 3, 0x42}),
+	          Notes.end());
+}
+
+TEST_F(Mecinfo, BadMecFilesAreRefusedWithWhereAndWhat)
+{
+	ByteVec Good = FromHex("00 00 5A 45 4C 30 2E 31 61 00 31 39 41 00 00" // no name, no code
+	                       "00 32 04 00 0A 02 02"
+	                       "00 00 00 00 00 00 00 00 00 00 00"
+	                       "03 10 0C 0C 08 08 0C 0C 7F"
+	                       "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 7F"
+	                       "00 7F 00 00 00 00 00 00 00 00 7F");
+	ASSERT_EQ(Good.size(), 74u);
+	auto With = [&](size_t At, uint8_t Byte) {
+		ByteVec B = Good;
+		B[At] = Byte;
+		return B;
+	};
+	ByteVec Trailing = Good;
+	Trailing.push_back(0);
+	ByteVec NoNul = Good;
+	NoNul.insert(NoNul.begin() + 13, 40, 'a');
+	const struct {
+		ByteVec Data;
+		const char *Message;
+	} Cases[] = {
+	        {{}, "X.mec: byte 0 should hold the lead byte but the file ends there"},
+	        {With(41, 0x12),
+	         "X.mec: byte 41 should close the first section (0x7F) but is 0x12"},
+	        {With(62, 0), "X.mec: byte 62 should close the second section (0x7F) but is 0x00"},
+	        {With(63, 41), "X.mec: byte 63 should be NumWeap, a weapon count of 0 to 40 but is "
+	                       "0x29"},
+	        {With(63, 2), "X.mec: byte 68 should close the weapon list (0x7F) but is 0x00"},
+	        {With(65, 13),
+	         "X.mec: byte 65 should be CritSlot of location 0, an item count of 0 "
+	         "to 12 but is 0x0D"},
+	        {With(65, 3),
+	         "X.mec: byte 74 should hold the Class of item 2 of location 0 but the "
+	         "file ends there"},
+	        {With(5, 'A'), "X.mec: byte 5 should be 0x30 of the version text but is 0x41"},
+	        {Trailing, "X.mec: byte 74 should be the end of the file but is 0x00"},
+	        {NoNul, "X.mec: byte 52 should end Name (0x00) but is 0x61"},
+	};
+	for (const auto &C : Cases) {
+		WriteFile("X.mec", C.Data);
+		RunResult R = RunMecinfo({"X.mec"});
+		EXPECT_EQ(R.Status, 2) << C.Message;
+		EXPECT_EQ(R.Stderr, std::string("mecinfo: ") + C.Message + "\n");
+		EXPECT_EQ(R.Stdout, "");
+	}
+}
+
+// Every prefix of the example's .mec, in-process and under the sanitizers:
+// refused, naming the offset where it ends.
+TEST_F(Mecinfo, EveryCutOfTheExamplesMecFileIsRefused)
+{
+	ConvertExample();
+	ByteVec Mec = ReadFile("WDN-5K.mec");
+	for (size_t Size = 0; Size < Mec.size(); Size++) {
+		WriteFile("Cut.mec", ByteVec(Mec.begin(), Mec.begin() + Size));
+		testing::internal::CaptureStderr();
+		Shown S = Inspect({"Cut.mec"}, 0);
+		std::string Err = testing::internal::GetCapturedStderr();
+		EXPECT_EQ(S.Status, INSPECT_FAILED);
+		EXPECT_EQ(S.Out, "");
+		EXPECT_EQ(
+		        Err.rfind("mecinfo: Cut.mec: byte " + std::to_string(Size) + " should ", 0),
+		        0u)
+		        << Err;
+	}
+}
+
+TEST_F(Mecinfo, RunStatusesAndMessages)
+{
+	WriteFile("Warden.hmp", ReadFile(EXAMPLES_DIR "/Warden.hmp"));
+	mkdir("Folder", 0755);
+	mkdir("Warden", 0755); // "Warden" still finds Warden.hmp
+	const struct {
+		Words Args;
+		int Status;
+		std::string Stderr; // in full, or its start for the usage texts
+		bool HasStdout;
+	} Cases[] = {
+	        {{}, 1, "usage: mecinfo [--json] FILE...\n", false},
+	        {{"--bogus", "Warden"}, 1, "mecinfo: unknown option --bogus\nusage:", false},
+	        {{"--json"}, 1, "usage:", false},
+	        {{"--help"}, 0, "", true},
+	        {{"--version"}, 0, "", true},
+	        {{"Warden"}, 0, "", true},
+	        {{"--json", "Warden", "Warden.hmp"}, 0, "", true},
+	        {{"Nothing"}, 2, "mecinfo: Nothing: No such file or directory\n", false},
+	        {{"Folder"}, 2, "mecinfo: Folder: is a folder, not a file\n", false},
+	        {{"Nothing", "Warden"}, 2, "mecinfo: Nothing: No such file or directory\n", true},
+	        {{"--", "-x"}, 2, "mecinfo: -x: No such file or directory\n", false},
+	};
+	for (const auto &C : Cases) {
+		RunResult R = RunMecinfo(C.Args);
+		std::string What = C.Args.empty() ? "(none)" : C.Args[0];
+		EXPECT_EQ(R.Status, C.Status) << What;
+		EXPECT_EQ(R.Stderr.substr(0, C.Stderr.size()), C.Stderr) << What;
+		if (C.Stderr.empty()) {
+			EXPECT_EQ(R.Stderr, "") << What;
+		}
+		EXPECT_EQ(!R.Stdout.empty(), C.HasStdout) << What;
+	}
+	RunResult R = RunMecinfo({"--version"});
+	EXPECT_EQ(R.Stdout, "mecinfo 1.0.0\n");
+	R = RunMecinfo({"--json", "Warden", "Warden.hmp"});
+	EXPECT_EQ(std::count(R.Stdout.begin(), R.Stdout.end(), '\n'), 3); // two files, the groups
+	EXPECT_NE(R.Stdout.find("{\"collisions\":[{\"system\":\"all\",\"file\":\"WDN-5K.mec\""),
+	          std::string::npos);
+}
+
+TEST_F(Mecinfo, SeveralDesignsThatWouldReplaceEachOthersMecFile)
+{
+	const char *const Codes[] = {"A-1",        "B-2",        "A-1", "b-2",
+	                             "LONGCODE-1", "Longcode-2", "C/3", "C/3"};
+	std::vector<std::string> Paths;
+	for (size_t k = 0; k < std::size(Codes); k++) {
+		Paths.push_back("D" + std::to_string(k) + ".hmp");
+		WriteFile(Paths.back(), Bytes(SampleDesign(Codes[k])));
+	}
+	Shown S = Inspect(Paths, 0);
+	EXPECT_EQ(S.Status, INSPECT_OK);
+	std::string Groups = Words1(S.Out.substr(S.Out.find("designs whose")));
+	EXPECT_EQ(Groups, "designs whose .mec files would replace each other (the last one "
+	                  "converted wins):\n"
+	                  "A-1.mec on every system: the same model code:\n"
+	                  "D0.hmp (A-1)\nD2.hmp (A-1)\n"
+	                  "B-2.mec on Windows: the same model code in another case:\n"
+	                  "D1.hmp (B-2)\nD3.hmp (b-2)\n"
+	                  "LONGCODE.MEC on DOS: the same 8.3 name, the code's first 8 "
+	                  "characters:\n"
+	                  "D4.hmp (LONGCODE-1)\nD5.hmp (Longcode-2)\n");
+
+	S = Inspect({"D0.hmp", "D1.hmp"}, 0);
+	EXPECT_EQ(S.Out.find("designs whose"), std::string::npos);
+	S = Inspect({"D0.hmp", "D1.hmp"}, 1);
+	EXPECT_EQ(S.Out.substr(S.Out.rfind("{\"collisions\"")), "{\"collisions\":[]}\n");
+}
+
+TEST_F(Mecinfo, InspectingKeepsTheGlobalRecordForAConversion)
+{
+	WriteFile("Warden.hmp", ReadFile(EXAMPLES_DIR "/Warden.hmp"));
+	Mech = rMech{};
+	strcpy(Mech.Code, "KEEP");
+	Mech.Walk = 7;
+	Inspect({"Warden.hmp"}, 0);
+	EXPECT_STREQ(Mech.Code, "KEEP");
+	EXPECT_EQ(Mech.Walk, 7);
+	EXPECT_EQ(Mech.CritSlot[1], 0);
+}
+
+TEST(MecinfoText, BytesShowAsWindows1252AndControlsEscaped)
+{
+	HmpDesign D;
+	D.Name = std::string("\x80\x81\xE9\\\x01", 5);
+	D.Weapons = {{1, 54, 1, 0, 0, "\"q\""}};
+	ByteVec Data = Bytes(D);
+	std::string Dir = ::testing::TempDir() + "text.hmp";
+	WriteFile(Dir, Data);
+	Shown Text = Inspect({Dir}, 0);
+	EXPECT_NE(Text.Out.find("Name              \xE2\x82\xAC\xC2\x81\xC3\xA9\\\\\\x01\n"),
+	          std::string::npos);
+	Shown Json = Inspect({Dir}, 1);
+	EXPECT_NE(Json.Out.find("\"Name\":\"\xE2\x82\xAC\xC2\x81\xC3\xA9\\\\\\u0001\""),
+	          std::string::npos);
+	EXPECT_NE(Json.Out.find("HMP weapon code 54, \\\"\\\"q\\\"\\\""), std::string::npos);
+	remove(Dir.c_str());
+}
