@@ -1,6 +1,5 @@
 // The HMP header, armour and weapon list, and the critical slot table.
 #include <cstring>
-#include <type_traits>
 
 #include "hmp/hmp_reader.h"
 
@@ -29,10 +28,12 @@ const int ArmourPlace[11] = {5, 3, 7, 4, 2, 6, 0, 1, 10, 9, 8};
 
 /*
  * The readings are built twice from one body: with a listener, and with
- * none (Listener is then std::nullptr_t), where every word to the listener
- * is left out at compile time and mecforge's reading costs what it did.
+ * none (Listener is then the type of nullptr), where every word to the
+ * listener is left out at compile time and mecforge's reading costs what it
+ * did.
  */
-template <class Listener> constexpr bool Listening = !std::is_same_v<Listener, std::nullptr_t>;
+template <class Listener> constexpr bool Listening = true;
+template <> constexpr bool Listening<decltype(nullptr)> = false;
 
 // Tells the listener, if any, which field is read next.
 template <class Listener>
