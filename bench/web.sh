@@ -30,10 +30,14 @@ for round in 1 2 3; do
 done
 
 native=$(jq -s 'map(.per_second) | add / length' "$results/native.jsonl")
-worker=$(jq -s 'map(.designs / (.readMs + .convertMs + .zipMs) * 1000) | add / length' "$results/web.jsonl")
-page=$(jq -s 'map(.designs / .pageMs * 1000) | add / length' "$results/web.jsonl")
-printf '%-40s %12s %10s\n' "" "designs/s" "cost"
-printf '%-40s %12.0f %10s\n' "native, in process" "$native" "1.00"
-printf '%-40s %12.0f %10.2f\n' "page: worker reads, converts, zips" "$worker" "$(jq -n "$native / $worker")"
-printf '%-40s %12.0f %10.2f\n' "page: chosen to every result shown" "$page" "$(jq -n "$native / $page")"
+rate() { jq -s "map(.designs / ($1) * 1000) | add / length" "$results/web.jsonl"; }
+convert=$(rate '.readMs + .convertMs + .zipMs')
+worker=$(rate '.readMs + .convertMs + .inspectMs + .zipMs')
+page=$(rate '.pageMs')
+row() { printf '%-44s %10.0f %8.2f\n' "$1" "$2" "$(jq -n "$native / $2")"; }
+printf '%-44s %10s %8s\n' "" "designs/s" "cost"
+row "native, in process" "$native"
+row "page: worker reads, converts, zips" "$convert"
+row "page: the same, with mecinfo's view of each" "$worker"
+row "page: chosen to every result shown" "$page"
 echo "raw figures in $results/native.jsonl and $results/web.jsonl"

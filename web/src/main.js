@@ -89,8 +89,11 @@ function resultItem(r) {
     item.append(el('ul', { class: 'notes' }, ...notes.map((n) => el('li', {}, n))));
   }
   if (r.info && r.info.record) {
+    // The table is made when it is first opened: most are never looked at.
     const details = el('details', {}, el('summary', {}, 'Record as mecinfo shows it'));
-    details.append(recordTable(r.info.record));
+    details.addEventListener('toggle', () => {
+      if (details.open && details.childElementCount === 1) details.append(recordTable(r.info.record));
+    });
     item.append(details);
   }
   return item;
@@ -142,6 +145,11 @@ worker.onmessage = (e) => {
   } else if (m.type === 'results') {
     const items = document.createDocumentFragment();
     for (const r of m.results) {
+      try {
+        r.info = r.info === null ? null : JSON.parse(r.info);
+      } catch {
+        r.info = null;
+      }
       window.mecforgeResults[r.index] = r;
       if (r.status === 0 || r.status === 4) counts.converted++;
       if (r.status !== 0) counts.failed++;
@@ -159,7 +167,7 @@ worker.onmessage = (e) => {
     showSummary();
   } else if (m.type === 'done') {
     window.mecforgeZip = m.zip;
-    window.mecforgeTiming = { readMs: m.readMs, convertMs: m.convertMs, zipMs: m.zipMs, shownAt: performance.now() };
+    window.mecforgeTiming = { ...m.timing, shownAt: performance.now() };
     zipUrl = URL.createObjectURL(new Blob([m.zip], { type: 'application/zip' }));
     $('zip').disabled = m.count === 0;
     $('zip').textContent = `Download all ${m.count} .mec file${m.count === 1 ? '' : 's'} (.zip)`;

@@ -18,13 +18,35 @@ const GROUP_MS = 50;
 const SMALL = 1 << 20;
 const READ_AHEAD = 64;
 
+// Standard output of a run, collected byte for byte.
+class Collector {
+  constructor() {
+    this.buffer = new Uint8Array(1 << 16);
+    this.length = 0;
+  }
+  push(b) {
+    if (this.length === this.buffer.length) {
+      const larger = new Uint8Array(this.buffer.length * 2);
+      larger.set(this.buffer);
+      this.buffer = larger;
+    }
+    this.buffer[this.length++] = b;
+  }
+  // What was collected since the last take.
+  take() {
+    const bytes = this.buffer.slice(0, this.length);
+    this.length = 0;
+    return bytes;
+  }
+}
+
 // A fresh instance per batch: an empty folder, and nothing of an earlier
-// batch in memory. Standard output of each run is collected byte for byte.
+// batch in memory.
 async function startModule() {
-  const report = { bytes: [] };
+  const report = new Collector();
   const mod = await createMecforge({
     wasmBinary,
-    stdout: (b) => report.bytes.push(b),
+    stdout: (b) => report.push(b),
     stderr: () => {},
   });
   return { mod, report };
@@ -37,19 +59,15 @@ function cString(mod, ptr) {
   return mod.HEAPU8.slice(ptr, end);
 }
 
-// mecinfo's view of the file at Path, parsed from its JSON line; null when
-// it shows none.
+// mecinfo's view of the file at Path, its JSON line (the page parses it:
+// a text crosses to the page faster than the objects would); null when it
+// shows none.
+const UTF8 = new TextDecoder();
 function inspect(mod, report, path) {
-  report.bytes = [];
+  report.take();
   const status = mod.ccall('InspectDesign', 'number', ['string'], [path]);
-  const text = new TextDecoder().decode(Uint8Array.from(report.bytes));
-  report.bytes = [];
-  if (status !== 0) return null;
-  try {
-    return JSON.parse(text);
-  } catch {
-    return null;
-  }
+  const text = UTF8.decode(report.take());
+  return status === 0 ? text : null;
 }
 
 // Files: [{ name, file }]. Those that are no .hmp, and all but the last of
@@ -96,11 +114,12 @@ async function convertBatch(batch, files) {
   const final = new Map(); // same -> { name of its download, bytes }
   let group = [];
   let sent = Date.now();
+  let inspectMs = 0;
   for (let i = 0; i < designs.length; i++) {
     const d = designs[i];
-    report.bytes = [];
+    report.take();
     const status = mod.ccall('ConvertDesign', 'number', ['string'], [d.stem]);
-    const out = Uint8Array.from(report.bytes);
+    const out = report.take();
     const code = cString(mod, mod._LastModelCode());
     const mecName = mod.UTF8ToString(mod._LastMecName());
     const result = {
@@ -115,7 +134,9 @@ async function convertBatch(batch, files) {
       holder.set(mecName, i);
       final.set(mecName, { name: result.downloadName, mec: result.mec });
     }
+    const inspectStart = performance.now();
     result.info = inspect(mod, report, inFolder(d.name));
+    inspectMs += performance.now() - inspectStart;
     group.push(result);
     if (Date.now() - sent >= GROUP_MS || i === designs.length - 1) {
       postMessage({ type: 'results', batch, done: i + 1, results: group });
@@ -124,13 +145,14 @@ async function convertBatch(batch, files) {
     }
   }
 
-  const convertMs = performance.now() - started - readMs;
+  const convertMs = performance.now() - started - readMs - inspectMs;
   const entries = {};
   for (const { name, mec } of [...final.values()].sort((a, b) => byNameBytes(a.name, b.name)))
     entries[name] = mec;
   const zip = zipSync(entries, { level: 6, mtime: '1980-01-01' });
-  const zipMs = performance.now() - started - readMs - convertMs;
-  postMessage({ type: 'done', batch, zip, count: final.size, readMs, convertMs, zipMs }, [zip.buffer]);
+  const zipMs = performance.now() - started - readMs - inspectMs - convertMs;
+  const timing = { readMs, convertMs, inspectMs, zipMs };
+  postMessage({ type: 'done', batch, zip, count: final.size, timing }, [zip.buffer]);
 }
 
 onmessage = (e) => {

@@ -1,6 +1,7 @@
 // Designs converted per second on the page in headless Chromium: the
-// worker's conversions alone, and from the file input to the last result
-// shown with the zip ready. Prints one JSON line per round.
+// worker's times for reading, converting, mecinfo's views and the zip, and
+// from the file input to the last result shown with the zip ready. Prints
+// one JSON line per round.
 //   node bench.mjs SITE_DIR FOLDER ROUNDS
 import { readdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -21,6 +22,7 @@ for (let round = 0; round < rounds; round++) {
   await page.waitForFunction(() => document.body.dataset.state === 'done', { timeout: 300000, polling: 20 });
   const wallMs = Date.now() - t0;
   const t = await page.evaluate(() => ({ ...window.mecforgeTiming, pageMs: window.mecforgeTiming.shownAt - window.mecforgeStartedAt }));
-  console.log(JSON.stringify({ designs: files.length, readMs: t.readMs, convertMs: t.convertMs, zipMs: t.zipMs, pageMs: t.pageMs, wallMs }));
+  const { shownAt, ...figures } = t;
+  console.log(JSON.stringify({ designs: files.length, ...figures, wallMs }));
 }
 await browser.close();

@@ -235,7 +235,6 @@ check(probes.every((p) => p === 'refused'), 'the page\'s policy refuses a fetch 
 const shots = [join(examples, 'Warden.hmp'), join(examples, 'Outrider.hmp'), ...['same-1.hmp', 'same-2.hmp', 'refused.hmp'].map((n) => join(work, 'in', n))];
 await page.setViewport({ width: 1000, height: 1400 });
 await convertOnPage(page, shots);
-await page.$eval('.design.noted details', (d) => { d.open = true; });
 await page.screenshot({ path: screenshot });
 
 await browser.close();
