@@ -221,9 +221,14 @@ drop.addEventListener('dragleave', () => drop.classList.remove('over'));
 drop.addEventListener('drop', async (e) => {
   e.preventDefault();
   drop.classList.remove('over');
+  // The drop's data is gone once this handler returns: take it all now.
+  const plain = [...e.dataTransfer.files].map((file) => ({ name: file.name, file }));
   const entries = [...e.dataTransfer.items].map((i) => i.webkitGetAsEntry && i.webkitGetAsEntry()).filter(Boolean);
-  const files = [];
-  if (entries.length) for (const entry of entries) await entryFiles(entry, files);
-  else for (const file of e.dataTransfer.files) files.push({ name: file.name, file });
-  start(files);
+  let files = [];
+  try {
+    for (const entry of entries) await entryFiles(entry, files);
+  } catch {
+    files = []; // a browser that gives no access to the entries: the files alone
+  }
+  start(files.length ? files : plain);
 });

@@ -2,7 +2,8 @@
 // report, status and .mec of the bundled designs, the real designs of the
 // corpus (when present), generated designs and hostile cases, byte for
 // byte, and mecinfo's view of each; the zip against the folder that native runs leave; no request
-// leaves the page; a huge file; and the screenshot of the page at work.
+// leaves the page; a huge file; the folder picker and a drop; and the
+// screenshot of the page at work.
 //   node browser_test.mjs SITE_DIR MECFORGE MECINFO MAKE_DESIGNS EXAMPLES CORPUS SCREENSHOT
 import { execFileSync, spawnSync } from 'node:child_process';
 import {
@@ -215,6 +216,24 @@ const hugeOnPage = await convertOnPage(page, [huge]);
 console.log(`page: a 256 MiB design in ${Date.now() - hugeStart} ms`);
 compare('huge file', hugeOnPage, nativeRuns([huge], join(work, 'huge-native')));
 rmSync(hugeDir, { recursive: true });
+
+// A whole folder through the folder picker, and files dropped onto the page.
+async function finished(page) {
+  await page.waitForFunction(() => ['done', 'error'].includes(document.body.dataset.state), { timeout: 60000 });
+  return page.evaluate(() => window.mecforgeResults.map((r) => `${r.name} ${r.status}`).join(', '));
+}
+const bundled = readdirSync(examples).filter((f) => f.endsWith('.hmp')).sort(byNameBytes).map((f) => `${f} 0`).join(', ');
+await page.evaluate(() => { document.body.dataset.state = ''; });
+await (await page.$('#folder')).uploadFile(examples);
+check((await finished(page)) === bundled, 'the folder picker converts the designs of a folder');
+await page.evaluate(() => { document.body.dataset.state = ''; });
+const zone = await page.$('#drop');
+await zone.scrollIntoView();
+const box = await zone.boundingBox();
+const dragged = { items: [], files: [join(examples, 'Warden.hmp'), join(work, 'in', 'readme.txt')], dragOperationsMask: 1 };
+for (const type of ['dragEnter', 'dragOver', 'drop'])
+  await cdp.send('Input.dispatchDragEvent', { type, x: box.x + 20, y: box.y + 20, data: dragged });
+check((await finished(page)) === 'Warden.hmp 0', 'designs dropped onto the page convert');
 
 // Nothing but the page's own files was asked for.
 const foreign = requests.filter((u) => !u.startsWith(pathToFileURL(site).href + '/') && !u.startsWith('blob:'));
