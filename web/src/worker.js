@@ -13,7 +13,7 @@ import { byNameBytes, from1252, stemOf } from './names.js';
 // Results go to the page in groups, so that a thousand small designs do not
 // make a thousand messages.
 const GROUP_MS = 50;
-// Files up to this size are read whole before the conversions, this many
+// Files up to this size are read whole before their conversion, this many
 // at a time.
 const SMALL = 1 << 20;
 const READ_AHEAD = 64;
@@ -90,25 +90,24 @@ async function convertBatch(batch, files) {
   });
   designs.sort((a, b) => byNameBytes(a.name, b.name));
 
-  // Small files are read up front, many at a time; large ones stay on the
-  // file system that reads them as the conversion goes.
+  // The folder holds a link to every design from the start. Behind it, the
+  // small files are read whole, a group at a time, the next group while
+  // this one converts, and each is dropped once converted; a large file
+  // stays on the file system that reads only what the conversion asks for.
+  const small = (d) => d.file.size <= SMALL;
   const large = [];
+  designs.forEach((d, i) => small(d) || large.push({ name: String(i), data: d.file }));
   FS.mkdir('/small');
-  for (let i = 0; i < designs.length; i += READ_AHEAD) {
-    const group = designs.slice(i, i + READ_AHEAD);
-    const bytes = await Promise.all(group.map((d) => (d.file.size <= SMALL ? d.file.arrayBuffer() : null)));
-    group.forEach((d, k) => {
-      if (bytes[k]) FS.writeFile('/small/' + (i + k), new Uint8Array(bytes[k]));
-      else large.push({ name: String(i + k), data: d.file });
-    });
-  }
   FS.mkdir('/large');
   FS.mount(WORKERFS, { blobs: large }, '/large');
   FS.mkdir('/folder');
   FS.chdir('/folder');
-  designs.forEach((d, i) => FS.symlink((d.file.size <= SMALL ? '/small/' : '/large/') + i, inFolder(d.name)));
+  designs.forEach((d, i) => FS.symlink((small(d) ? '/small/' : '/large/') + i, inFolder(d.name)));
+  const readGroup = (from) =>
+    Promise.all(designs.slice(from, from + READ_AHEAD).map((d) => (small(d) ? d.file.arrayBuffer() : null)));
+  let ahead = readGroup(0);
+  let readMs = 0;
 
-  const readMs = performance.now() - started;
   postMessage({ type: 'start', batch, total: designs.length, skipped });
   const holder = new Map(); // .mec file in the folder -> index of the design that wrote it
   const final = new Map(); // same -> { name of its download, bytes }
@@ -117,6 +116,13 @@ async function convertBatch(batch, files) {
   let inspectMs = 0;
   for (let i = 0; i < designs.length; i++) {
     const d = designs[i];
+    if (i % READ_AHEAD === 0) {
+      const waitStart = performance.now();
+      const bytes = await ahead;
+      readMs += performance.now() - waitStart;
+      bytes.forEach((b, k) => b && FS.writeFile('/small/' + (i + k), new Uint8Array(b)));
+      ahead = readGroup(i + READ_AHEAD);
+    }
     report.take();
     const status = mod.ccall('ConvertDesign', 'number', ['string'], [d.stem]);
     const out = report.take();
@@ -137,6 +143,7 @@ async function convertBatch(batch, files) {
     const inspectStart = performance.now();
     result.info = inspect(mod, report, inFolder(d.name));
     inspectMs += performance.now() - inspectStart;
+    if (small(d)) FS.unlink('/small/' + i);
     group.push(result);
     if (Date.now() - sent >= GROUP_MS || i === designs.length - 1) {
       postMessage({ type: 'results', batch, done: i + 1, results: group });
@@ -145,7 +152,7 @@ async function convertBatch(batch, files) {
     }
   }
 
-  const convertMs = performance.now() - started - readMs - inspectMs;
+  const convertMs = performance.now() - started - readMs - inspectMs; // with the set-up
   const entries = {};
   for (const { name, mec } of [...final.values()].sort((a, b) => byNameBytes(a.name, b.name)))
     entries[name] = mec;
