@@ -2,14 +2,15 @@
 // report, status and .mec of the bundled designs, the real designs of the
 // corpus (when present), generated designs and hostile cases, byte for
 // byte, and mecinfo's view of each; the zip against the folder that native runs leave; no request
-// leaves the page; a huge file; the folder picker and a drop; and the
-// screenshot of the page at work.
+// leaves the page; a huge file; the folder picker and a drop; the page
+// served over HTTP; and the screenshot of the page at work.
 //   node browser_test.mjs SITE_DIR MECFORGE MECINFO MAKE_DESIGNS EXAMPLES CORPUS SCREENSHOT
 import { execFileSync, spawnSync } from 'node:child_process';
 import {
   closeSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync,
   readFileSync, rmSync, writeFileSync, writeSync,
 } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -234,6 +235,23 @@ const dragged = { items: [], files: [join(examples, 'Warden.hmp'), join(work, 'i
 for (const type of ['dragEnter', 'dragOver', 'drop'])
   await cdp.send('Input.dispatchDragEvent', { type, x: box.x + 20, y: box.y + 20, data: dragged });
 check((await finished(page)) === 'Warden.hmp 0', 'designs dropped onto the page convert');
+
+// Served by a static server, the page works as it does from disk.
+const TYPES = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.txt': 'text/plain' };
+const server = createServer((req, res) => {
+  const name = new URL(req.url, 'http://x').pathname.slice(1) || 'index.html';
+  const file = join(site, name);
+  if (name.includes('..') || !existsSync(file)) return res.writeHead(404).end();
+  res.writeHead(200, { 'Content-Type': TYPES[name.slice(name.lastIndexOf('.'))] ?? 'application/octet-stream' });
+  res.end(readFileSync(file));
+});
+await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const served = await browser.newPage();
+await served.goto(`http://127.0.0.1:${server.address().port}/`);
+await (await served.$('#files')).uploadFile(join(examples, 'Warden.hmp'));
+check((await finished(served)) === 'Warden.hmp 0', 'the page served over HTTP converts a design');
+await served.close();
+server.close();
 
 // Nothing but the page's own files was asked for.
 const foreign = requests.filter((u) => !u.startsWith(pathToFileURL(site).href + '/') && !u.startsWith('blob:'));
