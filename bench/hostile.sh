@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build/bench-hostile
 mkdir -p "$out"
-g++ -std=c++20 -O2 -Wall -Wextra -Wconversion -Werror -Isrc -Itools \
-	bench/hostile.cpp src/hmp/*.cpp src/mech/*.cpp tools/hmp_design.cpp -o "$out/hostile"
+g++ -std=c++20 -O2 -Wall -Wextra -Wconversion -Werror -Isrc -Isrc/platform/posix -Itools \
+	bench/hostile.cpp src/hmp/*.cpp src/mech/*.cpp src/platform/posix/platform.cpp \
+	tools/hmp_design.cpp -o "$out/hostile"
 "$out/hostile"

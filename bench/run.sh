@@ -21,9 +21,9 @@ need cmake g++ make hyperfine valgrind time jq libbenchmark-dev
 
 # The product as shipped, and the in-process benchmark beside it.
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" >/dev/null
+cmake --build --preset release >/dev/null
 cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$(nproc)" --target convert_bench >/dev/null
+cmake --build --preset bench --target convert_bench >/dev/null
 
 top=$PWD
 mecforge=$top/build/release/mecforge
@@ -37,18 +37,24 @@ trap 'rm -rf "$work"' EXIT
 cp examples/Warden.hmp "$work/"
 cd "$work"
 
+# Each command as its words, so that a path may hold spaces.
 names=(mecforge true cp)
-cmds=("$mecforge Warden" "/bin/true" "$(command -v cp) Warden.hmp Copy.hmp")
+cmd_mecforge=("$mecforge" Warden)
+cmd_true=(/bin/true)
+cmd_cp=("$(command -v cp)" Warden.hmp Copy.hmp)
 
 # The three commands take turns in ROUNDS rounds, so that a burst of load
 # on a shared machine falls on all of them alike; a command's mean wall
 # time is the mean of its rounds' means.
 per_round=$(( (RUNS + ROUNDS - 1) / ROUNDS ))
-echo "timing: ${#cmds[@]} commands, $ROUNDS rounds of $per_round runs each after $WARMUP warm-up runs"
+echo "timing: ${#names[@]} commands, $ROUNDS rounds of $per_round runs each after $WARMUP warm-up runs"
+# hyperfine takes a command as one line, which it splits as a shell would:
+# each word is quoted for it.
 args=()
 for _ in $(seq "$ROUNDS"); do
-	for k in "${!names[@]}"; do
-		args+=(-n "${names[$k]}" "${cmds[$k]}")
+	for name in "${names[@]}"; do
+		declare -n cmd=cmd_$name
+		args+=(-n "$name" "$(printf '%q ' "${cmd[@]}")")
 	done
 done
 # Its warnings about outliers go to the log; it is shown when hyperfine fails.
@@ -57,17 +63,14 @@ hyperfine -N --style none --warmup "$WARMUP" --runs "$per_round" \
 	{ cat "$results/hyperfine.log" >&2; exit 1; }
 
 declare -A wall ir rss
-for k in "${!names[@]}"; do
-	name=${names[$k]}
+for name in "${names[@]}"; do
+	declare -n cmd=cmd_$name
 	wall[$name]=$(jq -r --arg n "$name" \
 		'[.results[] | select(.command == $n) | .mean] | add / length' "$results/wall.json")
-	# $cmds is split into words on purpose: none of its words hold a space.
-	# shellcheck disable=SC2086
 	valgrind --tool=callgrind --callgrind-out-file="$results/callgrind.$name.out" \
-		${cmds[$k]} >/dev/null 2>"$results/callgrind.$name.log"
+		"${cmd[@]}" >/dev/null 2>"$results/callgrind.$name.log"
 	ir[$name]=$(awk '/^totals:/ { print $2 }' "$results/callgrind.$name.out")
-	# shellcheck disable=SC2086
-	/usr/bin/time -f %M -o "$results/rss.$name" ${cmds[$k]} >/dev/null
+	/usr/bin/time -f %M -o "$results/rss.$name" "${cmd[@]}" >/dev/null
 	rss[$name]=$(cat "$results/rss.$name")
 done
 

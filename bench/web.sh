@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 need --lean cmake g++ make libbenchmark-dev jq
 [ -f build/web/site/app.js ] || web/build.sh >/dev/null
 cmake --preset bench >/dev/null
-cmake --build --preset bench -j 4 --target convert_bench >/dev/null
+cmake --build --preset bench --target convert_bench >/dev/null
 
 results=build/bench/results
 folder=build/bench/web-designs

@@ -14,7 +14,7 @@ cmake/dos-build.sh --tests
 
 # The Linux build to compare with, and the runs.
 cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$(nproc)" --target mecforge mecforge_dos_tests >/dev/null
+cmake --build --preset ci --target mecforge mecforge_dos_tests >/dev/null
 
 echo "testing MECFORGE.COM in DOSBox"
 MECFORGE_DOS="$PWD/build/dos" build/ci/tests/mecforge_dos_tests --gtest_brief=1

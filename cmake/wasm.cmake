@@ -12,7 +12,7 @@ target_link_options(mecforge PRIVATE
 
 add_executable(mecforge_web src/app/web/convert.cpp src/app/mecforge/run.cpp)
 target_link_libraries(mecforge_web PRIVATE mecforge_core)
-target_compile_options(mecforge_web PRIVATE ${MECFORGE_WARNINGS} -fno-exceptions -fno-rtti)
+target_compile_options(mecforge_web PRIVATE ${MECFORGE_WARNINGS} ${MECFORGE_PLAIN_CODE})
 target_link_options(mecforge_web PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createMecforge -sENVIRONMENT=worker
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -lworkerfs.js

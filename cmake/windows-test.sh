@@ -7,11 +7,13 @@ cd "$(dirname "$0")/.."
 
 . tools/need.sh
 
+# Debian's wine package holds the wine command; wine64 the 64-bit loader
+# that it starts for mecforge.exe.
 need --lean cmake g++ make libgtest-dev g++-mingw-w64-x86-64-posix wine wine64
 
 echo "building mecforge.exe"
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$(nproc)" >/dev/null
+cmake --build --preset windows --target mecforge mecinfo model_code_check ctrl_c_check >/dev/null
 exe=build/windows/mecforge.exe
 
 # Statically linked: only DLLs that come with Windows.
@@ -28,7 +30,7 @@ done
 
 # The Linux build to compare with, and the runs.
 cmake --preset ci >/dev/null
-cmake --build --preset ci -j "$(nproc)" --target mecforge mecinfo mecforge_windows_tests >/dev/null
+cmake --build --preset ci --target mecforge mecinfo mecforge_windows_tests >/dev/null
 
 # Wine keeps its own prefix in the build tree. Mono and Gecko are not needed
 # and their installers are skipped. Its messages go to standard error, which
@@ -45,7 +47,9 @@ fi
 echo "testing mecforge.exe under Wine"
 status=0
 wine build/windows/model_code_check.exe 2>/dev/null || status=1
-MECFORGE_WINDOWS="wine $PWD/$exe" build/ci/tests/mecforge_windows_tests --gtest_brief=1 || status=1
+# The command that runs the .exe, one word per line: the path may hold spaces.
+MECFORGE_WINDOWS=$(printf '%s\n' wine "$PWD/$exe") \
+	build/ci/tests/mecforge_windows_tests --gtest_brief=1 || status=1
 # mecinfo.exe shows the bundled designs as the Linux build does, line ends
 # aside.
 echo "testing mecinfo.exe under Wine"

@@ -1,5 +1,6 @@
-// Writes the seed corpus of the two fuzz targets, built from their fields:
-//   make_seeds DIR   writes DIR/convert/*.hmp and DIR/codes/*
+// Writes the seed corpus of the conversion's fuzz target, designs built
+// from their fields:
+//   make_seeds DIR   writes DIR/convert/*.hmp
 // The designs are the bundled example, its cuts at the edges of its fields,
 // and designs that push each length, count and table to its limits.
 #include <cstdint>
@@ -100,23 +101,6 @@ std::vector<std::pair<std::string, HmpDesign>> Designs()
 	return Out;
 }
 
-// The slot codes of every table, with and without the rear flag, and a few
-// with upper bits set.
-std::vector<int32_t> Codes()
-{
-	std::vector<int32_t> Out;
-	const int32_t Items[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,
-	                         13,  14,  15,  16,  53,  55,  56,  57,  58,  62,  63,  64,
-	                         65,  79,  96,  97,  98,  99,  103, 104, 105, 462, 463, 464,
-	                         465, 479, 496, 497, 498, 499, 503, 504, 505, 533};
-	for (int32_t Item : Items)
-		for (int32_t High : {0, 0x10000, 0x20000, (int32_t)0x80010000})
-			Out.push_back(Item | High);
-	Out.push_back(0);
-	Out.push_back(-16843009); // a code wholly past the end of a file
-	return Out;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -128,7 +112,6 @@ int main(int argc, char **argv)
 	std::string Dir = argv[1];
 	mkdir(Dir.c_str(), 0755);
 	mkdir((Dir + "/convert").c_str(), 0755);
-	mkdir((Dir + "/codes").c_str(), 0755);
 
 	for (const auto &[Name, D] : Designs())
 		Write(Dir + "/convert/" + Name + ".hmp", Bytes(D));
@@ -139,14 +122,5 @@ int main(int argc, char **argv)
 		Write(Dir + "/convert/cut-" + std::to_string(Len) + ".hmp",
 		      ByteVec(Whole.begin(), Whole.begin() + (long)Len));
 
-	for (int32_t Code : Codes()) {
-		uint32_t Bits = (uint32_t)Code;
-		ByteVec Data;
-		for (int Shift = 0; Shift < 32; Shift += 8)
-			Data.push_back((uint8_t)(Bits >> Shift));
-		char Name[16];
-		snprintf(Name, sizeof Name, "%08X", Bits);
-		Write(Dir + "/codes/" + Name, Data);
-	}
 	return Failed;
 }

@@ -1,4 +1,6 @@
 // Translation of weapon, location and slot codes.
+#include <cstring>
+
 #include "hmp/hmp_reader.h"
 #include "support.h"
 
@@ -119,4 +121,79 @@ TEST(GetWeaponType, RearFlagAndHighBits)
 	};
 	for (const auto &R : Rows)
 		EXPECT_EQ(Show(GetWeaponType(R.Code)), R.Want) << std::hex << "code 0x" << R.Code;
+}
+
+namespace {
+
+// The item tables written out a second time, in a form of their own: item
+// numbers by class. A weapon's and an ammunition's type is its place in its
+// list, except for the last ammunition, whose type is 13.
+const int Weapons[][2] = {
+        // number, slots
+        {53, 1}, {55, 2}, {56, 1}, {57, 1}, {58, 3}, {62, 1},  {63, 4},  {64, 7},  {65, 10},
+        {79, 1}, {96, 1}, {97, 2}, {98, 3}, {99, 5}, {103, 1}, {104, 1}, {105, 2},
+};
+const int Ammo[][2] = {
+        // number, shots as the State byte
+        {0x1CE, 45}, {0x1CF, 20}, {0x1D0, 10}, {0x1D1, 5},  {0x1DF, -56}, {0x1F0, 24}, {0x1F1, 12},
+        {0x1F2, 8},  {0x1F3, 6},  {0x1F7, 50}, {0x1F8, 25}, {0x1F9, 15},  {0x215, 10},
+};
+// Actuator numbers 1 to 16 and their type; -1 where the number is equipment.
+const int ActuatorType[17] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, -1, -1, -1, 10, 12, 11, 8, 9};
+
+// The item of slot code Code, by the rules for the rear flag (bit 16, taken
+// off before the comparison, kept by weapons alone) and the upper bits
+// (ammunition looks at the low half only).
+Crits Expected(uint32_t Code)
+{
+	bool Rear = Code & 0x10000;
+	uint32_t Item = Code & ~0x10000u;
+
+	if (Item >= 1 && Item <= 16 && ActuatorType[Item] >= 0)
+		return Crits{ACTUATOR, (signed char)ActuatorType[Item], 1, 1};
+	if (Item == 9 || Item == 11)
+		return Crits{EQUIPMENT, (signed char)(Item == 11), 1, 1};
+	if (Item == 10)
+		return Crits{EQUIPMENT, 0, 3, 1};
+	for (int k = 0; k < 17; k++)
+		if (Item == (uint32_t)Weapons[k][0])
+			return Crits{WEAPON, (signed char)k, (signed char)Weapons[k][1],
+			             (signed char)(Rear ? -1 : 0)};
+	for (int k = 0; k < 13; k++)
+		if ((Code & 0xFFFF) == (uint32_t)Ammo[k][0])
+			return Crits{AMMO, (signed char)(k == 12 ? 13 : k), 1,
+			             (signed char)Ammo[k][1]};
+	return Crits{NULLS, 0, 1, 0};
+}
+
+int ExpectedWeapon(int64_t Code)
+{
+	for (int k = 0; k < 17; k++)
+		if (Code == Weapons[k][0])
+			return k;
+	return -1;
+}
+
+} // namespace
+
+// Every low half under the high halves that matter: none, the rear flag,
+// the next bit, and all set (a negative code).
+TEST(GetWeaponType, EveryLowHalfUnderFourHighHalves)
+{
+	int Wrong = 0;
+	for (uint32_t High : {0x0u, 0x10000u, 0x20000u, 0xFFFF0000u})
+		for (uint32_t Low = 0; Low <= 0xFFFF; Low++) {
+			uint32_t Code = High | Low;
+			Crits Got = GetWeaponType((int32_t)Code);
+			Crits Want = Expected(Code);
+			int Weapon = ConvertHMPWeap((int)(int32_t)Code);
+			if (memcmp(&Got, &Want, sizeof Got) == 0 &&
+			    Weapon == ExpectedWeapon((int32_t)Code))
+				continue;
+			if (++Wrong <= 10)
+				ADD_FAILURE() << std::hex << "code 0x" << Code << ": " << Show(Got)
+				              << ", not " << Show(Want) << "; weapon type "
+				              << std::dec << Weapon;
+		}
+	EXPECT_EQ(Wrong, 0);
 }

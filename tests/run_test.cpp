@@ -4,6 +4,7 @@
 // a file size limit or a mount stay with the Linux build. They drive the
 // WebAssembly command under Node too (built with NODE_BUILD_RUNS).
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/mount.h>
@@ -187,7 +188,6 @@ TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 #ifndef WINDOWS_BUILD_RUNS
 	        {"file size limit", [] {},
 	         [] {
-		         signal(SIGXFSZ, SIG_IGN);
 		         rlimit Limit{80, 80}; // room for the report, not the .mec
 		         setrlimit(RLIMIT_FSIZE, &Limit);
 	         }},
@@ -413,5 +413,166 @@ TEST_F(Run, FullDeviceLeavesTheOldFileAndNoPartialOne)
 			EXPECT_EQ(ListDir("full"), (Names{"A.hmp", "filler"}));
 		}
 	}
+}
+#endif
+
+#ifndef WINDOWS_BUILD_RUNS
+namespace {
+
+#ifndef NODE_BUILD_RUNS
+// In the child: the preloaded shim raises Signal at the moment At of the
+// write (see interrupt_shim.cpp).
+void Interrupt(const char *At, int Signal)
+{
+	// LD_PRELOAD splits at spaces; the library path does not, and a bare
+	// name is looked for there.
+	setenv("LD_LIBRARY_PATH", INTERRUPT_SHIM_DIR, 1);
+	setenv("LD_PRELOAD", INTERRUPT_SHIM_NAME, 1);
+	setenv("INTERRUPT_AT", At, 1);
+	setenv("INTERRUPT_SIGNAL", std::to_string(Signal).c_str(), 1);
+	// A sanitizer build wants its runtime first among the libraries.
+	const char *Asan = getenv("ASAN_OPTIONS");
+	std::string Options = std::string(Asan ? Asan : "") + ":verify_asan_link_order=0";
+	setenv("ASAN_OPTIONS", Options.c_str(), 1);
+}
+#endif
+
+mode_t ModeOf(const char *Name)
+{
+	struct stat Info;
+	return stat(Name, &Info) == 0 ? Info.st_mode & 07777 : 07777;
+}
+
+} // namespace
+
+#ifndef NODE_BUILD_RUNS
+// An interruption while the .mec is written ends the run by that signal,
+// and leaves the old file as it was, or no file, and no temporary file.
+// (Under Node the shim would stop Node's own calls, not the program's.)
+TEST_F(Run, InterruptedWriteLeavesTheOldFileAndNoTemporaryOne)
+{
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
+	const ByteVec Old(60, 0x55);
+	for (bool HasOld : {true, false})
+		for (int Signal : {SIGINT, SIGTERM, SIGHUP})
+			for (const char *At : {"fdopen", "fflush", "rename"}) {
+				std::string What = std::string(strsignal(Signal)) + " at " + At +
+				                   (HasOld ? ", old file" : ", no old file");
+				remove("B-1.mec");
+				if (HasOld)
+					WriteFile("B-1.mec", Old);
+				RunResult R = RunMecforge({"A"}, [&] { Interrupt(At, Signal); });
+				EXPECT_EQ(R.Signal, Signal) << What;
+				EXPECT_EQ(R.Stderr, "") << What;
+				const Names Left =
+				        HasOld ? Names{"A.hmp", "B-1.mec"} : Names{"A.hmp"};
+				EXPECT_EQ(ListDir(), Left) << What;
+				if (HasOld) {
+					EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), Old)) << What;
+				}
+			}
+
+	// Ignored when the run starts (as under nohup), it stays ignored.
+	RunResult R = RunMecforge({"A"}, [] {
+		signal(SIGHUP, SIG_IGN);
+		Interrupt("rename", SIGHUP);
+	});
+	EXPECT_EQ(R.Status, 0);
+	EXPECT_EQ(R.Stdout, LASER);
+	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
+	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
+}
+#endif
+
+// A replaced file keeps its permission bits, whatever the umask; a new file
+// has 0666 less the umask.
+TEST_F(Run, ReplacedFileKeepsItsPermissionBits)
+{
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
+	const struct {
+		mode_t Old; // 0: no old file
+		mode_t Umask, Want;
+	} Cases[] = {
+	        {0, 022, 0644},  {0, 077, 0600},    {0600, 022, 0600},
+	        {0640, 0, 0640}, {0755, 077, 0755},
+	};
+	for (const auto &C : Cases) {
+		remove("B-1.mec");
+		if (C.Old) {
+			WriteFile("B-1.mec", ByteVec(60, 0x55));
+			chmod("B-1.mec", C.Old);
+		}
+		RunResult R = RunMecforge({"A"}, [&] { umask(C.Umask); });
+		EXPECT_EQ(R.Status, 0) << std::oct << C.Old;
+		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
+		EXPECT_EQ(ModeOf("B-1.mec"), C.Want) << std::oct << C.Old << " umask " << C.Umask;
+	}
+}
+
+// Root may write any file: a read-only .mec is replaced, and stays read-only.
+TEST_F(Run, AsRootAReadOnlyFileIsReplaced)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root";
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
+	WriteFile("B-1.mec", ByteVec(60, 0x55));
+	chmod("B-1.mec", 0444);
+	EXPECT_EQ(RunMecforge({"A"}).Status, 0);
+	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
+	EXPECT_EQ(ModeOf("B-1.mec"), 0444u);
+}
+
+// A symbolic link in the place of the .mec is replaced by the new file; its
+// target is never written, and a dangling link is replaced alike.
+TEST_F(Run, SymbolicLinkIsReplacedAndItsTargetNotWritten)
+{
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
+	const ByteVec Old(60, 0x55);
+	for (const char *Target : {"target", "missing"}) {
+		remove("B-1.mec");
+		WriteFile("target", Old);
+		ASSERT_EQ(symlink(Target, "B-1.mec"), 0);
+		RunResult R = RunMecforge({"A"});
+		EXPECT_EQ(R.Status, 0) << Target;
+		struct stat Info;
+		ASSERT_EQ(lstat("B-1.mec", &Info), 0);
+		EXPECT_TRUE(S_ISREG(Info.st_mode)) << Target;
+		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1"))) << Target;
+		EXPECT_TRUE(SameBytes(ReadFile("target"), Old)) << Target;
+		EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec", "target"})) << Target;
+	}
+}
+
+// In a folder where no new file may be created, an existing file that may
+// be written is written in place and cut to the record's length. A symbolic
+// link there is refused, and its target is not written.
+TEST_F(Run, WritesInPlaceWhereNoTemporaryFileCanBeCreated)
+{
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
+	for (size_t OldSize : {1000, 10}) {
+		WriteFile("B-1.mec", ByteVec(OldSize, 0xEE));
+		chmod("B-1.mec", 0666);
+		chmod(Dir.c_str(), 0555);
+		RunResult R = RunMecforge({"A"}, AsNobody);
+		chmod(Dir.c_str(), 0755);
+		EXPECT_EQ(R.Status, 0) << OldSize;
+		EXPECT_EQ(R.Stdout, LASER) << OldSize;
+		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1"))) << OldSize;
+		EXPECT_EQ(ModeOf("B-1.mec"), 0666u);
+		EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"})) << OldSize;
+	}
+
+	remove("B-1.mec");
+	const ByteVec Old(60, 0x55);
+	WriteFile("target", Old);
+	chmod("target", 0666);
+	ASSERT_EQ(symlink("target", "B-1.mec"), 0);
+	chmod(Dir.c_str(), 0555);
+	RunResult R = RunMecforge({"A"}, AsNobody);
+	chmod(Dir.c_str(), 0755);
+	EXPECT_EQ(R.Status, 3);
+	EXPECT_EQ(R.Stdout, LASER + "Cannot write B-1.mec\n");
+	EXPECT_TRUE(SameBytes(ReadFile("target"), Old));
+	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec", "target"}));
 }
 #endif

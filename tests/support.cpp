@@ -191,7 +191,8 @@ RunResult RunProgram(const Words &Program, const Words &Args, const std::functio
 	}
 	int Raw = 0;
 	waitpid(Child, &Raw, 0);
-	RunResult R{WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, Slurp(fileno(Out)), Slurp(fileno(Err))};
+	RunResult R{WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, Slurp(fileno(Out)), Slurp(fileno(Err)),
+	            WIFSIGNALED(Raw) ? WTERMSIG(Raw) : 0};
 	fclose(Out);
 	fclose(Err);
 	return R;
@@ -202,10 +203,11 @@ const Words &MecforgeCommand()
 	static Words Command;
 	if (Command.empty()) {
 #ifdef WINDOWS_BUILD_RUNS
-		const char *Line = getenv("MECFORGE_WINDOWS");
-		std::istringstream In(Line ? Line : "");
-		for (std::string Word; In >> Word;)
-			Command.push_back(Word);
+		const char *Lines = getenv("MECFORGE_WINDOWS");
+		std::istringstream In(Lines ? Lines : "");
+		for (std::string Word; std::getline(In, Word);)
+			if (!Word.empty())
+				Command.push_back(Word);
 #elif defined(NODE_BUILD_RUNS)
 		const char *Script = getenv("MECFORGE_NODE");
 		if (Script != nullptr && *Script != '\0') {

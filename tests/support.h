@@ -36,6 +36,7 @@ struct RunResult {
 	int Status; // exit status, or -1 when the process did not exit
 	std::string Stdout;
 	std::string Stderr;
+	int Signal; // the signal that ended the process, or 0
 };
 
 using Words = std::vector<std::string>;
@@ -47,11 +48,11 @@ RunResult RunProgram(const Words &Program, const Words &Args,
                      const std::function<void()> &Setup = nullptr);
 
 // The mecforge that the run tests drive. Built with WINDOWS_BUILD_RUNS, it
-// is the Windows build under Wine, named by the words of the environment
-// variable MECFORGE_WINDOWS; built with NODE_BUILD_RUNS, the WebAssembly
-// command under Node, a copy of the script that MECFORGE_NODE names (empty
-// when the variable is not set); otherwise a copy of the Linux build that
-// any user may start.
+// is the Windows build under Wine, named by the environment variable
+// MECFORGE_WINDOWS, one word per line, so that a word may hold spaces;
+// built with NODE_BUILD_RUNS, the WebAssembly command under Node, a copy of
+// the script that MECFORGE_NODE names (either empty when its variable is
+// not set); otherwise a copy of the Linux build that any user may start.
 const Words &MecforgeCommand();
 RunResult RunMecforge(const Words &Args, const std::function<void()> &Setup = nullptr);
 

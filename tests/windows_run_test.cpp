@@ -1,14 +1,15 @@
 // What only the Windows build does, run under Wine through the command in
-// the environment variable MECFORGE_WINDOWS (such as
-// "wine build/windows/mecforge.exe"), which cmake/windows-test.sh sets: the
-// model codes that name devices, both folder separators, the console
-// clear, and .mec files byte for byte the same as the Linux build's. The
-// runs that both builds share are in run_test.cpp, which this binary runs
-// too. Only standard output and the exit status are checked: under Wine,
-// standard error carries Wine's own messages.
+// the environment variable MECFORGE_WINDOWS (one word per line, such as
+// "wine" and "build/windows/mecforge.exe"), which cmake/windows-test.sh
+// sets: the model codes that name devices, both folder separators, the
+// console clear, and .mec files byte for byte the same as the Linux build's.
+// The runs that both builds share are in run_test.cpp, which this binary
+// runs too. Only standard output and the exit status are checked: under
+// Wine, standard error carries Wine's own messages.
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 #include "support.h"
@@ -115,6 +116,23 @@ TEST_F(Windows, ClearsTheConsoleBeforeTheReport)
 		        << ToHex(ByteVec(Before.begin(), Before.end())).substr(0, 300);
 	}
 	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
+}
+
+// Ctrl-C in the console while a temporary file exists removes it as the run
+// ends; ctrl_c_check.exe, beside mecforge.exe, holds one open and sends
+// itself the event. Without the event it waits, and its file stays.
+TEST_F(Windows, CtrlCRemovesTheTemporaryFile)
+{
+	Names Check = MecforgeCommand();
+	Check.back() = Check.back().substr(0, Check.back().rfind('/') + 1) + "ctrl_c_check.exe";
+	auto [Status, Screen] = RunOnConsole(Check, {"interrupt"});
+	EXPECT_NE(Status, 7) << "the check was not ended by Ctrl-C";
+	EXPECT_NE(Status, 2) << "no temporary file";
+	EXPECT_EQ(ListDir(), Names{});
+
+	std::tie(Status, Screen) = RunOnConsole(Check, {});
+	EXPECT_EQ(Status, 7);
+	EXPECT_EQ(ListDir().size(), 1u);
 }
 
 namespace {

@@ -1,4 +1,10 @@
 # Sourced by ./dev and the scripts it calls.
+
+# Builds and test runs use every core unless told otherwise, for example
+# CMAKE_BUILD_PARALLEL_LEVEL=4 on a shared machine.
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$CMAKE_BUILD_PARALLEL_LEVEL}"
+
 # need [--lean] PACKAGE...: installs the Debian packages that are missing
 # when running as root on Debian (--lean: without recommended packages);
 # otherwise names them and stops.

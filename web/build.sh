@@ -27,7 +27,7 @@ if ! emcmake cmake -S . -B build/web/wasm -DCMAKE_BUILD_TYPE=Release -DBUILD_TES
 	cat build/web/configure.log >&2
 	exit 1
 fi
-cmake --build build/web/wasm -j 4 --target mecforge mecforge_web >/dev/null
+cmake --build build/web/wasm --target mecforge mecforge_web >/dev/null
 mkdir -p build/web/node
 cp build/web/wasm/mecforge.js build/web/node/mecforge.js
 rm -rf build/web/site
@@ -35,7 +35,7 @@ node web/bundle.mjs build/web/wasm build/web/site
 
 # The native builds to compare with, the Node runs and the designs' maker.
 cmake --preset ci >/dev/null
-cmake --build --preset ci -j 4 --target mecforge mecinfo mecforge_node_tests make_designs >/dev/null
+cmake --build --preset ci --target mecforge mecinfo mecforge_node_tests make_designs >/dev/null
 
 echo "testing the Node command"
 MECFORGE_NODE="$PWD/build/web/node/mecforge.js" build/ci/tests/mecforge_node_tests --gtest_brief=1

@@ -1,16 +1,22 @@
 // The HMP header, armour and weapon list, and the critical slot table.
-#include <cstring>
-
 #include "hmp/hmp_reader.h"
 
 namespace {
 
-// Reads a text of Len bytes into Field (40 bytes), keeping its first 39
-// characters and passing over the rest, so the next field is read right
-// behind the text whatever its length.
+// Room of every text field, the NUL included: Mech.Name, Mech.Code and the
+// scratch buffer String.
+const int TEXT_ROOM = (int)sizeof Mech.Name;
+static_assert(sizeof Mech.Code == sizeof Mech.Name);
+
+// Room of Mech.Weapon, in weapon entries.
+const int WEAPON_ROOM = (int)(sizeof Mech.Weapon / sizeof Mech.Weapon[0]);
+
+// Reads a text of Len bytes into Field (TEXT_ROOM bytes), keeping the
+// characters that fit and passing over the rest, so the next field is read
+// right behind the text whatever its length.
 void readText(char *Field, FILE *HMP, int Len)
 {
-	int Keep = Len < 40 ? Len : 39;
+	int Keep = Len < TEXT_ROOM ? Len : TEXT_ROOM - 1;
 
 	readStringLen(Field, HMP, Keep);
 	skipBytes(HMP, Len - Keep);
@@ -139,9 +145,9 @@ template <class Listener> void ReadDesign(FILE *HMP, char *String, Listener Note
 	Mech.NullSigType = Mech.BAPType = Mech.ECMType = Mech.C3Type = 0;
 	Mech.AMSType = Mech.MASCType = Mech.CompType = Mech.ARTType = 0;
 
-	// A record stands for WeapNumber alike entries. Entries past the 40th
-	// and records of a code with no weapon type add none; every record
-	// still prints its line, or goes to the listener.
+	// A record stands for WeapNumber alike entries. Entries past the room of
+	// Mech.Weapon (40) and records of a code with no weapon type add none;
+	// every record still prints its line, or goes to the listener.
 	int j = 0;
 	for (int i = 0; i < Mech.NumWeap; i++) {
 		At(Notes, "weapon record", i);
@@ -159,7 +165,7 @@ template <class Listener> void ReadDesign(FILE *HMP, char *String, Listener Note
 		WeapLoc = (uint16_t)ConvertHMPLoc(WeapLoc);
 
 		int First = j;
-		for (int k = 0; Converted >= 0 && k < WeapNumber && j < 40; k++, j++) {
+		for (int k = 0; Converted >= 0 && k < WeapNumber && j < WEAPON_ROOM; k++, j++) {
 			Mech.Weapon[j].Type = (signed char)WeapType;
 			Mech.Weapon[j].Loc = WeapLoc;
 		}

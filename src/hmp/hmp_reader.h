@@ -73,8 +73,8 @@ struct ReadNotes {
 
 // Reads the header, armour and weapon list from the first byte of the file,
 // fills Mech and prints one line per weapon record (or tells Notes of it).
-// String is the 40-byte scratch buffer. Leaves the stream at the first byte
-// of the slot table.
+// String is the scratch buffer, as long as Mech.Name. Leaves the stream at
+// the first byte of the slot table.
 void ReadHMPDesign(FILE *HMP, char *String, const ReadNotes *Notes = nullptr);
 
 // Reads the critical slot table from where ReadHMPDesign stopped and stores

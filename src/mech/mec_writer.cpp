@@ -11,10 +11,42 @@ namespace {
 
 const int SECTION = 0x7F; // closes four sections of the file
 
-// Writes the low 8 bits of Value; returns 1 when the write failed.
+// The longest record: two 39-character strings, 40 weapon entries and 12
+// items in each of the 8 locations.
+const size_t LONGEST_RECORD = 74 + 39 + 39 + 2 * 40 + 4 * 8 * 12;
+
+// A record built in memory, for the one write of a write in place.
+struct RecordBuffer {
+	unsigned char Bytes[LONGEST_RECORD];
+	size_t Length;
+};
+
+// Writes the low 8 bits of Value to the stream, one call per byte; returns 1
+// when the write failed.
 int writeByte(int Value, FILE *fout)
 {
 	return WriteByte(Value, fout) == EOF;
+}
+
+// Appends the low 8 bits of Value to the record; 1 when it is full.
+int writeByte(int Value, RecordBuffer &Out)
+{
+	if (Out.Length >= sizeof Out.Bytes)
+		return 1;
+	Out.Bytes[Out.Length++] = (unsigned char)Value;
+	return 0;
+}
+
+// writeString for either kind of output.
+template <typename Output> int putString(const char *String, Output &Out)
+{
+	int Count = 0;
+	int Failed = 0;
+
+	for (; String[Count] != '\0'; Count++)
+		Failed |= writeByte(String[Count], Out);
+	Failed |= writeByte(0, Out);
+	return Failed ? -1 : Count;
 }
 
 // Arm value of one location: 4 with an actuator of type 3 as its fourth
@@ -38,21 +70,21 @@ int StructRow(int Tons)
 	return Row < 0 ? 0 : Row > 20 ? 20 : Row;
 }
 
-// Writes the record from its first byte to its last; returns 1 when any
-// byte could not be written.
-int WriteRecord(FILE *fout)
+// Writes the record from its first byte to its last, to a stream or into
+// memory; returns 1 when any byte could not be written.
+template <typename Output> int WriteRecord(Output &fout)
 {
 	int Structure[8];
 	int Failed = 0;
 
 	Failed |= writeByte(0, fout);
 	Failed |= writeByte(Mech.TechBase, fout);
-	Failed |= writeString("ZEL0.1a", fout) < 0;
+	Failed |= putString("ZEL0.1a", fout) < 0;
 	Failed |= writeByte(0x31, fout);
 	Failed |= writeByte(0x39, fout);
 	Failed |= writeByte(0x41, fout);
-	Failed |= writeString(Mech.Name, fout) < 0;
-	Failed |= writeString(Mech.Code, fout) < 0;
+	Failed |= putString(Mech.Name, fout) < 0;
+	Failed |= putString(Mech.Code, fout) < 0;
 
 	const int Basics[] = {Mech.Type,      Mech.Tons,    Mech.Walk,    Mech.Jump,
 	                      Mech.HeatSinks, Mech.LeftArm, Mech.RightArm};
@@ -120,13 +152,7 @@ void DeriveMecValues(rMech *Record)
 
 int writeString(const char *String, FILE *fout)
 {
-	int Count = 0;
-	int Failed = 0;
-
-	for (; String[Count] != '\0'; Count++)
-		Failed |= writeByte(String[Count], fout);
-	Failed |= writeByte(0, fout);
-	return Failed ? -1 : Count;
+	return putString(String, fout);
 }
 
 namespace {
@@ -153,6 +179,32 @@ int CheckModelCode(const char *Code)
 	return NameFor(Code, Name, sizeof Name);
 }
 
+namespace {
+
+/*
+ * Where no temporary file can be created but the existing file may be
+ * written, the record is written over it: built whole in memory, sent with
+ * one write, and the file then cut to its length. A failure of that write
+ * can leave the file changed; the record is then left as it was.
+ */
+int SaveInPlace(const char *Name)
+{
+	static RecordBuffer Record;
+	const int Kept[] = {Mech.LeftArm, Mech.RightArm, Mech.CaseType, Mech.CaseLoc};
+
+	Record.Length = 0;
+	DeriveMecValues(&Mech);
+	if (WriteRecord(Record) == 0 && WriteInPlace(Name, Record.Bytes, Record.Length) == 0)
+		return 0;
+	Mech.LeftArm = Kept[0];
+	Mech.RightArm = Kept[1];
+	Mech.CaseType = Kept[2];
+	Mech.CaseLoc = Kept[3];
+	return 1;
+}
+
+} // namespace
+
 /*
  * The record goes into a temporary file in the same folder, which replaces
  * "<model code>.mec" only once it is complete and closed, so a failure at
@@ -167,14 +219,14 @@ int SaveMech()
 		return 1;
 	FILE *fout = CreateTempBeside(Name, Temp, sizeof Temp);
 	if (fout == nullptr)
-		return 1;
+		return SaveInPlace(Name);
 
 	DeriveMecValues(&Mech);
 	int Failed = WriteRecord(fout);
 	Failed |= fflush(fout) != 0;
 	Failed |= fclose(fout) != 0;
 	if (Failed || MoveIntoPlace(Temp, Name) != 0) {
-		remove(Temp);
+		DropTemp(Temp);
 		return 1;
 	}
 	return 0;

@@ -25,5 +25,9 @@ int CheckModelCode(const char *Code);
 // Derives the arm and case values into Mech and writes it to
 // "<model code>.mec" in the current folder. Returns 0 once the file is
 // complete, 1 when the code is refused or the file cannot be written; an
-// existing file of that name is then left as it was.
+// existing file of that name is then left as it was. It relies on the
+// reader's limits: NumWeap at most 40 and each CritSlot at most 12, the room
+// of Mech.Weapon and of a row of Mech.Crit. Where no temporary file can be
+// created, an existing file that may be written is written in place, and a
+// failure of that one write can leave it changed.
 int SaveMech();

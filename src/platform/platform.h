@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdio>
 
-// Sets up the process before the run: on POSIX a reader of the report that
-// stops early must not end the conversion, so SIGPIPE is ignored.
+// Sets up the process before the run. On POSIX a reader of the report that
+// stops early must not end the conversion, so SIGPIPE is ignored, and
+// neither must a file size limit, so SIGXFSZ is ignored: the write that
+// meets it then fails, and the run says so.
 void StartRun();
 
 // Opens the design file FileName for binary reading; null when it cannot be
@@ -32,9 +34,24 @@ int MayWriteName(const char *Name);
 
 // Creates a new, empty temporary file in the folder of Name and opens it for
 // binary writing; its name goes into Temp (Size bytes). Null when none can be
-// created.
+// created. When Name is a file, the temporary file takes its permission bits;
+// otherwise those of any new file. From here until MoveIntoPlace or DropTemp,
+// an interruption (Ctrl-C, SIGTERM, SIGHUP) removes the temporary file before
+// it ends the run as it would have without mecforge's handling.
 FILE *CreateTempBeside(const char *Name, char *Temp, size_t Size);
 
-// Moves the closed temporary file Temp to Name, replacing a file of that
-// name; returns 0 once done, 1 when Temp could not be moved.
+// Moves the closed temporary file Temp to Name, replacing what has that name
+// (a symbolic link is replaced, never followed); returns 0 once done, 1 when
+// Temp could not be moved. Once moved, interruptions act as before again.
 int MoveIntoPlace(const char *Temp, const char *Name);
+
+// Removes the temporary file Temp, and interruptions act as before again.
+void DropTemp(const char *Temp);
+
+// Writes the Length bytes of Record over the existing file Name from its
+// first byte, with one write, and cuts the file to Length; for when no
+// temporary file can be created. Returns 0 once done; 1, writing nothing,
+// when Name is no regular file that may be written or is a symbolic link
+// (whose target is never written), and 1 when the write or the cut failed,
+// which can leave the file changed.
+int WriteInPlace(const char *Name, const unsigned char *Record, size_t Length);

@@ -28,7 +28,8 @@ static FILE *OpenDesign(const char *DesignName)
 
 int MecforgeRun(int argc, char **argv)
 {
-	char String[40] = {}; // the reader's scratch buffer
+	// The reader's scratch buffer, as long as the text fields of Mech.
+	char String[sizeof Mech.Name] = {};
 
 	if (argc != 2) {
 		printf("Usage: MechName\n");

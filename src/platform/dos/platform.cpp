@@ -142,3 +142,33 @@ int MoveIntoPlace(const char *Temp, const char *Name)
 		return 1;
 	return rename(Temp, Name) != 0;
 }
+
+// DOS has no signals to guard against: a Ctrl-C that ends the run leaves
+// the temporary file.
+void DropTemp(const char *Temp)
+{
+	remove(Temp);
+}
+
+// Opened for writing (3D01h), written with one call (40h), and cut where the
+// write ended by a write of no bytes, which DOS takes as the file's new end.
+int WriteInPlace(const char *Name, const unsigned char *Record, size_t Length)
+{
+	DosRegs Open = {0x3D01, 0, 0, Near(Name), 0, 0};
+
+	if (MayWriteName(Name) != 0 || DosCall(Open) != 0)
+		return 1;
+	unsigned Handle = Open.AX;
+	int Failed = (DosDeviceInfo((int)Handle) & DOS_IS_DEVICE) != 0;
+	if (!Failed) {
+		DosRegs Write = {0x4000, Handle, (unsigned)Length, Near(Record), 0, 0};
+		Failed = DosCall(Write) != 0 || Write.AX != Length;
+	}
+	if (!Failed) {
+		DosRegs Cut = {0x4000, Handle, 0, Near(Record), 0, 0};
+		Failed = DosCall(Cut) != 0;
+	}
+	DosRegs Close = {0x3E00, Handle, 0, 0, 0, 0};
+	Failed |= DosCall(Close) != 0;
+	return Failed;
+}

@@ -143,12 +143,34 @@ int MayWriteName(const char *Name)
 	return !HostMayWrite(Name);
 }
 
+namespace {
+
+// The permission bits of the file Name, or -1 when Name is no regular file
+// (absent, or a symbolic link, which is replaced by a file of its own).
+int PermissionsOf(const char *Name)
+{
+	struct stat Info;
+
+	if (lstat(Name, &Info) != 0 || !S_ISREG(Info.st_mode))
+		return -1;
+	return (int)(Info.st_mode & 0777);
+}
+
+} // namespace
+
+// There are no signals here to guard the temporary file against: under
+// Node an interruption ends the process where it stands.
 FILE *CreateTempBeside(const char *Name, char *Temp, size_t Size)
 {
+	int Mode = PermissionsOf(Name);
+
 	for (int Try = 0; Try < 100; Try++) {
 		snprintf(Temp, Size, "%s.%d.tmp", Name, Try);
 		int fd = open(Temp, O_WRONLY | O_CREAT | O_EXCL, 0666); // less the umask
 		if (fd >= 0) {
+			// Where this fails, the bits of a new file stay.
+			if (Mode >= 0)
+				fchmod(fd, (mode_t)Mode);
 			FILE *fout = fdopen(fd, "wb");
 			if (fout == nullptr) {
 				close(fd);
@@ -165,4 +187,27 @@ FILE *CreateTempBeside(const char *Name, char *Temp, size_t Size)
 int MoveIntoPlace(const char *Temp, const char *Name)
 {
 	return rename(Temp, Name) != 0;
+}
+
+void DropTemp(const char *Temp)
+{
+	remove(Temp);
+}
+
+// A symbolic link is looked at itself, never followed, and then refused.
+int WriteInPlace(const char *Name, const unsigned char *Record, size_t Length)
+{
+	struct stat Info;
+
+	if (lstat(Name, &Info) != 0 || !S_ISREG(Info.st_mode) || !HostMayWrite(Name))
+		return 1;
+	int fd = open(Name, O_WRONLY);
+	if (fd < 0)
+		return 1;
+	int Failed = fstat(fd, &Info) != 0 || !S_ISREG(Info.st_mode);
+	if (!Failed)
+		Failed = write(fd, Record, Length) != (ssize_t)Length ||
+		         ftruncate(fd, (off_t)Length) != 0;
+	Failed |= close(fd) != 0;
+	return Failed;
 }

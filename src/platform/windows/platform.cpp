@@ -90,26 +90,95 @@ int MayWriteName(const char *Name)
 	return access(Name, 2) != 0; // 2: write permission
 }
 
+namespace {
+
+// The temporary file's name for the console's Ctrl-C handler, which runs on
+// a thread of its own while the run goes on.
+char GuardedTemp[256];
+volatile LONG Guarding = 0;
+
+// Marks the temporary file for deletion (it goes when its last handle
+// closes, at the latest as the process ends), then leaves the event to the
+// next handler, which ends the run as it would have.
+BOOL WINAPI RemoveTempAndStop(DWORD Event)
+{
+	(void)Event;
+	if (InterlockedCompareExchange(&Guarding, 0, 0))
+		DeleteFileA(GuardedTemp);
+	return FALSE;
+}
+
+void Unguard()
+{
+	if (InterlockedExchange(&Guarding, 0))
+		SetConsoleCtrlHandler(RemoveTempAndStop, FALSE);
+}
+
+} // namespace
+
 FILE *CreateTempBeside(const char *Name, char *Temp, size_t Size)
 {
 	for (int Try = 0; Try < 100; Try++) {
 		snprintf(Temp, Size, "%s.%d-%d.tmp", Name, _getpid(), Try);
-		int fd = open(Temp, O_WRONLY | O_CREAT | O_EXCL | O_BINARY, _S_IREAD | _S_IWRITE);
-		if (fd >= 0) {
-			FILE *fout = fdopen(fd, "wb");
-			if (fout == nullptr) {
-				close(fd);
-				remove(Temp);
-			}
-			return fout;
+		if (strlen(Temp) >= sizeof GuardedTemp)
+			return nullptr;
+		// Shared for deletion, so that the Ctrl-C handler can remove it while
+		// it is open.
+		HANDLE File = CreateFileA(Temp, GENERIC_WRITE,
+		                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+		                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+		if (File == INVALID_HANDLE_VALUE) {
+			if (GetLastError() == ERROR_FILE_EXISTS)
+				continue;
+			return nullptr;
 		}
-		if (errno != EEXIST)
-			break;
+		snprintf(GuardedTemp, sizeof GuardedTemp, "%s", Temp);
+		InterlockedExchange(&Guarding, 1);
+		SetConsoleCtrlHandler(RemoveTempAndStop, TRUE);
+		int fd = _open_osfhandle((intptr_t)File, _O_WRONLY | _O_BINARY);
+		FILE *fout = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+		if (fout == nullptr) {
+			if (fd >= 0)
+				_close(fd);
+			else
+				CloseHandle(File);
+			DropTemp(Temp);
+		}
+		return fout;
 	}
 	return nullptr;
 }
 
 int MoveIntoPlace(const char *Temp, const char *Name)
 {
-	return MoveFileExA(Temp, Name, MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
+	if (!MoveFileExA(Temp, Name, MOVEFILE_REPLACE_EXISTING))
+		return 1;
+	Unguard();
+	return 0;
+}
+
+void DropTemp(const char *Temp)
+{
+	remove(Temp);
+	Unguard();
+}
+
+int WriteInPlace(const char *Name, const unsigned char *Record, size_t Length)
+{
+	DWORD Kind = GetFileAttributesA(Name);
+
+	if (Kind == INVALID_FILE_ATTRIBUTES ||
+	    (Kind & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+		return 1;
+	HANDLE File = CreateFileA(Name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+	                          FILE_ATTRIBUTE_NORMAL, nullptr);
+	if (File == INVALID_HANDLE_VALUE)
+		return 1;
+	DWORD Done = 0;
+	int Failed = GetFileType(File) != FILE_TYPE_DISK;
+	if (!Failed)
+		Failed = !WriteFile(File, Record, (DWORD)Length, &Done, nullptr) ||
+		         Done != Length || !SetEndOfFile(File);
+	Failed |= !CloseHandle(File);
+	return Failed;
 }
