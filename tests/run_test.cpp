@@ -1,7 +1,8 @@
 // The built executable, run in a fresh folder. The same runs drive the
 // Windows build under Wine (built with WINDOWS_BUILD_RUNS), with the
 // console lines' CR LF; runs that need a Linux terminal, an ordinary user,
-// a file size limit or a mount stay with the Linux build.
+// a file size limit or a mount stay with the Linux build. They drive the
+// WebAssembly command under Node too (built with NODE_BUILD_RUNS).
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -24,6 +25,14 @@ class Run : public RunsMecforge {};
 const bool LINUX = false; // Wine writes its own messages to standard error
 #else
 const bool LINUX = true;
+#endif
+
+#ifdef NODE_BUILD_RUNS
+// Node opens /dev/null in place of a closed standard output before the
+// program starts, so the report of such a run is written in full.
+const bool CLOSED_STDOUT_SEEN = false;
+#else
+const bool CLOSED_STDOUT_SEEN = true;
 #endif
 
 const std::string LASER = "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n";
@@ -116,7 +125,12 @@ TEST_F(Run, ClearsTheScreenOnlyOnATerminal)
 				setenv("TERM", Term, 1);
 			else
 				unsetenv("TERM");
-			execl(MECFORGE, MECFORGE, "A", (char *)nullptr);
+			std::vector<char *> Argv;
+			for (const std::string &Word : MecforgeCommand())
+				Argv.push_back(const_cast<char *>(Word.c_str()));
+			Argv.push_back(const_cast<char *>("A"));
+			Argv.push_back(nullptr);
+			execvp(Argv[0], Argv.data());
 			_exit(127);
 		}
 		ASSERT_GT(Child, 0);
@@ -253,6 +267,10 @@ TEST_F(Run, ReportThatCannotBeWrittenEndsWithStatus4)
 		remove("B-1.mec");
 		remove("Big.mec");
 		RunResult R = RunMecforge({C.Design}, C.Setup);
+		if (!CLOSED_STDOUT_SEEN && C.What == std::string("closed")) {
+			EXPECT_EQ(R.Status, 0);
+			continue;
+		}
 		EXPECT_EQ(R.Status, C.Status) << C.What;
 		EXPECT_EQ(OwnStderr(R), "") << C.What;
 		if (C.Mec) {
@@ -263,6 +281,46 @@ TEST_F(Run, ReportThatCannotBeWrittenEndsWithStatus4)
 		EXPECT_EQ(ListDir().size(), C.Mec ? 4u : 3u) << C.What;
 	}
 }
+
+#ifndef WINDOWS_BUILD_RUNS
+// A model code that is not UTF-8 names the Linux build's file by its bytes.
+// The Node command's file system takes UTF-8 names only, so there the code
+// is read as Windows-1252, the name that the Windows build gives it; a code
+// in UTF-8 keeps its bytes. The name always ends in .mec.
+TEST_F(Run, ModelCodeThatIsNotUtf8)
+{
+#ifdef NODE_BUILD_RUNS
+	const bool BY_1252 = true;
+#else
+	const bool BY_1252 = false;
+#endif
+	const std::string Euros(39, '\x80');
+	std::string EurosIn1252;
+	for (int k = 0; k < 39; k++)
+		EurosIn1252 += "\xE2\x82\xAC";
+	const struct {
+		std::string Code, In1252;
+	} Cases[] = {
+	        {"CT-\xA2", "CT-\xC2\xA2"},       // a byte that UTF-8 cannot start with
+	        {"\x81\x9F", "\xC2\x81\xC5\xB8"}, // one that Windows-1252 leaves open
+	        {"K\xC3\xA4"
+	         "fer",
+	         "K\xC3\xA4"
+	         "fer"},              // UTF-8 already
+	        {Euros, EurosIn1252}, // the longest code, three bytes a byte
+	};
+	for (const auto &C : Cases) {
+		WriteFile("A.hmp", Bytes(SampleDesign(C.Code)));
+		RunResult R = RunMecforge({"A"});
+		std::string Name = (BY_1252 ? C.In1252 : C.Code) + ".mec";
+		EXPECT_EQ(R.Status, 0) << C.In1252;
+		EXPECT_EQ(R.Stdout, LASER) << C.In1252;
+		EXPECT_TRUE(SameBytes(ReadFile(Name), SampleMec(C.Code))) << C.In1252;
+		EXPECT_EQ(ListDir(), (Names{"A.hmp", Name})) << C.In1252;
+		remove(Name.c_str());
+	}
+}
+#endif
 
 TEST_F(Run, EmptyModelCodeWritesDotMec)
 {
@@ -361,6 +419,7 @@ TEST_F(Run, FullDeviceLeavesTheOldFileAndNoPartialOne)
 #ifndef WINDOWS_BUILD_RUNS
 namespace {
 
+#ifndef NODE_BUILD_RUNS
 // In the child: the preloaded shim raises Signal at the moment At of the
 // write (see interrupt_shim.cpp).
 void Interrupt(const char *At, int Signal)
@@ -376,6 +435,7 @@ void Interrupt(const char *At, int Signal)
 	std::string Options = std::string(Asan ? Asan : "") + ":verify_asan_link_order=0";
 	setenv("ASAN_OPTIONS", Options.c_str(), 1);
 }
+#endif
 
 mode_t ModeOf(const char *Name)
 {
@@ -385,8 +445,10 @@ mode_t ModeOf(const char *Name)
 
 } // namespace
 
+#ifndef NODE_BUILD_RUNS
 // An interruption while the .mec is written ends the run by that signal,
 // and leaves the old file as it was, or no file, and no temporary file.
+// (Under Node the shim would stop Node's own calls, not the program's.)
 TEST_F(Run, InterruptedWriteLeavesTheOldFileAndNoTemporaryOne)
 {
 	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
@@ -420,6 +482,7 @@ TEST_F(Run, InterruptedWriteLeavesTheOldFileAndNoTemporaryOne)
 	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
 	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
 }
+#endif
 
 // A replaced file keeps its permission bits, whatever the umask; a new file
 // has 0666 less the umask.

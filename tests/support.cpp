@@ -141,10 +141,10 @@ static std::string Slurp(int fd)
 }
 
 #ifndef WINDOWS_BUILD_RUNS
-// A copy of the built mecforge that any user may run, made once per test
-// process: a test that drops to an ordinary user must not depend on the
-// build tree's folders being open to that user.
-static const std::string &RunnableMecforge()
+// A copy of the program file From that any user may run or read, made once
+// per test process under the name Name: a test that drops to an ordinary
+// user must not depend on the build tree's folders being open to that user.
+static const std::string &RunnableCopy(const std::string &From, const char *Name)
 {
 	static std::string Path;
 	static std::string Folder;
@@ -152,11 +152,11 @@ static const std::string &RunnableMecforge()
 		return Path;
 	std::string Pattern = ::testing::TempDir() + "mecforge-exe-XXXXXX";
 	if (mkdtemp(Pattern.data()) == nullptr)
-		return Path = MECFORGE;
+		return Path = From;
 	Folder = Pattern;
 	chmod(Folder.c_str(), 0755);
-	Path = Folder + "/mecforge";
-	ByteVec Program = ReadFile(MECFORGE);
+	Path = Folder + "/" + Name;
+	ByteVec Program = ReadFile(From);
 	WriteFile(Path, Program);
 	chmod(Path.c_str(), 0755);
 	atexit([] {
@@ -208,8 +208,14 @@ const Words &MecforgeCommand()
 		for (std::string Word; std::getline(In, Word);)
 			if (!Word.empty())
 				Command.push_back(Word);
+#elif defined(NODE_BUILD_RUNS)
+		const char *Script = getenv("MECFORGE_NODE");
+		if (Script != nullptr && *Script != '\0') {
+			Command.push_back("node");
+			Command.push_back(RunnableCopy(Script, "mecforge.js"));
+		}
 #else
-		Command.push_back(RunnableMecforge());
+		Command.push_back(RunnableCopy(MECFORGE, "mecforge"));
 #endif
 	}
 	return Command;
@@ -295,5 +301,5 @@ void RunsMecforge::SetUp()
 {
 	InTempDir::SetUp();
 	if (MecforgeCommand().empty())
-		GTEST_SKIP() << "MECFORGE_WINDOWS names no command";
+		GTEST_SKIP() << "MECFORGE_WINDOWS or MECFORGE_NODE names no command";
 }

@@ -49,9 +49,10 @@ RunResult RunProgram(const Words &Program, const Words &Args,
 
 // The mecforge that the run tests drive. Built with WINDOWS_BUILD_RUNS, it
 // is the Windows build under Wine, named by the environment variable
-// MECFORGE_WINDOWS, one word per line, so that a word may hold spaces (empty
-// when that is not set); otherwise a copy
-// of the Linux build that any user may start.
+// MECFORGE_WINDOWS, one word per line, so that a word may hold spaces;
+// built with NODE_BUILD_RUNS, the WebAssembly command under Node, a copy of
+// the script that MECFORGE_NODE names (either empty when its variable is
+// not set); otherwise a copy of the Linux build that any user may start.
 const Words &MecforgeCommand();
 RunResult RunMecforge(const Words &Args, const std::function<void()> &Setup = nullptr);
 
@@ -72,7 +73,8 @@ class InTempDir : public ::testing::Test {
 };
 
 // A fresh folder for tests that run mecforge; skipped when there is no
-// mecforge to run (the Windows runs without MECFORGE_WINDOWS).
+// mecforge to run (the Windows runs without MECFORGE_WINDOWS, the Node runs
+// without MECFORGE_NODE).
 class RunsMecforge : public InTempDir {
       protected:
 	void SetUp() override;

@@ -302,7 +302,7 @@ void Show(FILE *Out, const Shown &S, int Json)
 		JsonNumberOrNull(Out, "record", N.Record);
 		JsonNumberOrNull(Out, "loc", N.Loc);
 		JsonNumberOrNull(Out, "slot", N.Slot);
-		fprintf(Out, ",\"value\":%ld,\"message\":\"", N.Value);
+		fprintf(Out, ",\"value\":%lld,\"message\":\"", N.Value);
 		PutNoteMessage(Out, N, 1);
 		fputs("\"}", Out);
 	}

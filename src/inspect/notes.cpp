@@ -149,7 +149,7 @@ void OnSlotCode(void *Ctx, int Loc, int Slot, int32_t Code, Crits Item)
 	if (N != nullptr) {
 		N->Loc = Loc;
 		N->Slot = Slot;
-		N->Value = (long)(uint32_t)Code;
+		N->Value = (uint32_t)Code;
 		const char *Name = ItemName(Item.Class, Item.Type, Item.Size);
 		if (Name != nullptr)
 			SetText(*N, Name, strlen(Name));
@@ -198,46 +198,46 @@ void PutNoteMessage(FILE *Out, const Note &N, int Json)
 {
 	switch (N.Kind) {
 	case NOTE_UNKNOWN_WEAPON:
-		fprintf(Out, "weapon record %d, HMP weapon code %ld, ", N.Record, N.Value);
+		fprintf(Out, "weapon record %d, HMP weapon code %lld, ", N.Record, N.Value);
 		PutQuoted(Out, N, Json);
-		fprintf(Out, ": the code has no .mec type, so the record's %ld %s left out",
+		fprintf(Out, ": the code has no .mec type, so the record's %lld %s left out",
 		        N.Value2, N.Value2 == 1 ? "entry is" : "entries are");
 		break;
 	case NOTE_PAST_40:
 		fprintf(Out, "weapon record %d, ", N.Record);
 		PutQuoted(Out, N, Json);
-		fprintf(Out, ": %ld of its %ld entries lie past the 40th and are left out", N.Value,
-		        N.Value2);
+		fprintf(Out, ": %lld of its %lld entries lie past the 40th and are left out",
+		        N.Value, N.Value2);
 		break;
 	case NOTE_LONG_TEXT:
 		if (N.Record >= 0)
 			fprintf(Out,
-			        "the name of weapon record %d is %ld characters long; the "
+			        "the name of weapon record %d is %lld characters long; the "
 			        "report keeps the first 39",
 			        N.Record, N.Value);
 		else
-			fprintf(Out, "%s is %ld characters long; the record keeps the first 39",
+			fprintf(Out, "%s is %lld characters long; the record keeps the first 39",
 			        N.Text[0] == 'N' ? "the design name" : "the model code", N.Value);
 		break;
 	case NOTE_UNKNOWN_SLOT:
 		PutLocation(Out, N.Loc);
-		fprintf(Out, " slot %d: slot code 0x%08lX is not recognised and is left out",
+		fprintf(Out, " slot %d: slot code 0x%08llX is not recognised and is left out",
 		        N.Slot, N.Value);
 		break;
 	case NOTE_OVERRUN:
 		PutLocation(Out, N.Loc);
 		fprintf(Out,
-		        " slot %d: the %s of %ld slots (code 0x%08lX) runs %ld codes past the "
+		        " slot %d: the %s of %lld slots (code 0x%08llX) runs %lld codes past the "
 		        "location's twelfth, so every later location is read that much further on",
 		        N.Slot, N.TextLen ? N.Text : "item", N.Value2, N.Value,
 		        N.Slot + N.Value2 - 12);
 		break;
 	case NOTE_FILE_END:
-		fprintf(Out, "the file ends at byte %ld, inside %s", N.Value, N.Text);
+		fprintf(Out, "the file ends at byte %lld, inside %s", N.Value, N.Text);
 		if (N.Record >= 0)
 			fprintf(Out, " %d", N.Record);
 		if (N.Value2 > 0)
-			fprintf(Out, " %ld", N.Value2);
+			fprintf(Out, " %lld", N.Value2);
 		if (N.Slot >= 0) {
 			fputs(" of ", Out);
 			PutLocation(Out, N.Loc);
@@ -275,7 +275,7 @@ void PutNoteMessage(FILE *Out, const Note &N, int Json)
 		break;
 	case NOTE_BF_LENGTH:
 		fprintf(Out,
-		        "the battle-force text length byte is 0x%02lX: the file's length field "
+		        "the battle-force text length byte is 0x%02llX: the file's length field "
 		        "is 16 bits, the reading takes this one byte as signed and skips nothing; "
 		        "later fields may be misread",
 		        N.Value & 0xFF);
@@ -283,8 +283,8 @@ void PutNoteMessage(FILE *Out, const Note &N, int Json)
 	case NOTE_AMMO_SHOTS:
 		PutLocation(Out, N.Loc);
 		fprintf(Out,
-		        " slot %d: slot code 0x%08lX, %s, has %ld in its third byte (the shot "
-		        "count in real files) where the table gives the State %ld",
+		        " slot %d: slot code 0x%08llX, %s, has %lld in its third byte (the shot "
+		        "count in real files) where the table gives the State %lld",
 		        N.Slot, N.Value, N.Text, (N.Value >> 16) & 0xFF, N.Value2);
 		break;
 	}

@@ -23,13 +23,13 @@ enum NoteKind {
 
 struct Note {
 	int Kind;
-	long Offset;   // of the field in the file
-	int Record;    // weapon record, or -1
-	int Loc;       // location index, or -1
-	int Slot;      // code of the location block, counted from 0, or -1
-	long Value;    // the code, length or count that the note is about
-	long Value2;   // a second one: entries, the table's State, an item's size
-	char Text[48]; // a name or field, as the file holds it (cut to 47 bytes)
+	long Offset;      // of the field in the file
+	int Record;       // weapon record, or -1
+	int Loc;          // location index, or -1
+	int Slot;         // code of the location block, counted from 0, or -1
+	long long Value;  // the code, length or count that the note is about
+	long long Value2; // a second one: entries, the table's State, an item's size
+	char Text[48];    // a name or field, as the file holds it (cut to 47 bytes)
 	int TextLen;
 };
 

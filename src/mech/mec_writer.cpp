@@ -168,9 +168,13 @@ int NameFor(const char *Code, char *Name, size_t Size)
 
 } // namespace
 
+// Room for the file name of a model code, also when a platform spells its
+// bytes in UTF-8, up to three bytes each.
+const size_t NAME_SIZE = 3 * sizeof Mech.Code + 8;
+
 int CheckModelCode(const char *Code)
 {
-	char Name[sizeof Mech.Code + 8];
+	char Name[NAME_SIZE];
 
 	return NameFor(Code, Name, sizeof Name);
 }
@@ -208,7 +212,7 @@ int SaveInPlace(const char *Name)
  */
 int SaveMech()
 {
-	char Name[sizeof Mech.Code + 8];
+	char Name[NAME_SIZE];
 	char Temp[sizeof Name + 32];
 
 	if (NameFor(Mech.Code, Name, sizeof Name) != 0 || MayWriteName(Name) != 0)

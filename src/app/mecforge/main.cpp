@@ -1,58 +1,9 @@
 // mecforge: converts one HMP design, <name>.hmp, into <model code>.mec.
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
-#include "hmp/hmp_reader.h"
-#include "mech/mec_writer.h"
+#include "app/mecforge/run.h"
 #include "platform/platform.h"
-
-enum { STATUS_OK, STATUS_USAGE, STATUS_NO_DESIGN, STATUS_NO_WRITE, STATUS_NO_REPORT };
-
-// The reader's scratch buffer, as long as the text fields of Mech.
-static char String[sizeof Mech.Name];
-
-// Opens "<name>.hmp" for reading; null when it cannot be opened or names a
-// directory, which would open on some systems and then read nothing.
-static FILE *OpenDesign(const char *DesignName)
-{
-	size_t Len = strlen(DesignName);
-	char *FileName = (char *)malloc(Len + sizeof ".hmp");
-
-	if (FileName == nullptr)
-		return nullptr;
-	memcpy(FileName, DesignName, Len);
-	memcpy(FileName + Len, ".hmp", sizeof ".hmp");
-	FILE *HMP = OpenDesignFile(FileName);
-	free(FileName);
-	return HMP;
-}
 
 int main(int argc, char **argv)
 {
 	StartRun();
-	if (argc != 2) {
-		printf("Usage: MechName\n");
-		return STATUS_USAGE;
-	}
-	FILE *HMP = OpenDesign(argv[1]);
-	if (HMP == nullptr) {
-		printf("Invalid Mech Name\n");
-		return STATUS_NO_DESIGN;
-	}
-
-	ClearScreen();
-	ReadHMPDesign(HMP, String);
-	ReadHMPCrits(HMP);
-	fclose(HMP);
-
-	if (SaveMech() != 0) {
-		printf("Cannot write %s.mec\n", Mech.Code);
-		return STATUS_NO_WRITE;
-	}
-	// A report that did not reach its reader in full is no success, though
-	// the .mec stays: it is complete.
-	if (fflush(stdout) != 0 || ferror(stdout))
-		return STATUS_NO_REPORT;
-	return STATUS_OK;
+	return MecforgeRun(argc, argv);
 }

@@ -1,0 +1,58 @@
+// The conversion run: argument, design file, screen clear, reading, writing
+// and exit status.
+#include "app/mecforge/run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "hmp/hmp_reader.h"
+#include "mech/mec_writer.h"
+#include "platform/platform.h"
+
+// Opens "<name>.hmp" for reading; null when it cannot be opened or names a
+// directory, which would open on some systems and then read nothing.
+static FILE *OpenDesign(const char *DesignName)
+{
+	size_t Len = strlen(DesignName);
+	char *FileName = (char *)malloc(Len + sizeof ".hmp");
+
+	if (FileName == nullptr)
+		return nullptr;
+	memcpy(FileName, DesignName, Len);
+	memcpy(FileName + Len, ".hmp", sizeof ".hmp");
+	FILE *HMP = OpenDesignFile(FileName);
+	free(FileName);
+	return HMP;
+}
+
+int MecforgeRun(int argc, char **argv)
+{
+	// The reader's scratch buffer, as long as the text fields of Mech.
+	char String[sizeof Mech.Name] = {};
+
+	if (argc != 2) {
+		printf("Usage: MechName\n");
+		return STATUS_USAGE;
+	}
+	FILE *HMP = OpenDesign(argv[1]);
+	if (HMP == nullptr) {
+		printf("Invalid Mech Name\n");
+		return STATUS_NO_DESIGN;
+	}
+
+	ClearScreen();
+	ReadHMPDesign(HMP, String);
+	ReadHMPCrits(HMP);
+	fclose(HMP);
+
+	if (SaveMech() != 0) {
+		printf("Cannot write %s.mec\n", Mech.Code);
+		return STATUS_NO_WRITE;
+	}
+	// A report that did not reach its reader in full is no success, though
+	// the .mec stays: it is complete.
+	if (fflush(stdout) != 0 || ferror(stdout))
+		return STATUS_NO_REPORT;
+	return STATUS_OK;
+}

@@ -1,0 +1,60 @@
+// The page's conversions: many runs of mecforge in one WebAssembly instance,
+// each in the worker's folder, as `mecforge <stem>` would run there, and
+// mecinfo's view of each design. Every run starts as a fresh process does:
+// Mech all zero and standard output with no error and nothing held back.
+#include <cstdio>
+
+#include "app/mecforge/run.h"
+#include "inspect/inspect.h"
+#include "mech/mec_writer.h"
+#include "mech/mech_record.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The name of the last run's .mec file in the folder, empty when its model
+// code names none.
+char MecName[3 * sizeof Mech.Code + 8];
+
+} // namespace
+
+extern "C" {
+
+// Converts <Stem>.hmp in the current folder; returns the exit status. The
+// report goes to standard output, flushed before the return.
+int ConvertDesign(const char *Stem)
+{
+	char Program[] = "mecforge";
+	char *Argv[] = {Program, const_cast<char *>(Stem), nullptr};
+
+	Mech = rMech{};
+	clearerr(stdout);
+	int Status = MecforgeRun(2, Argv);
+	fflush(stdout);
+	if (CheckModelCode(Mech.Code) != 0 || MecFileName(Mech.Code, MecName, sizeof MecName) != 0)
+		MecName[0] = '\0';
+	return Status;
+}
+
+// The model code of the last run, as the record holds its bytes.
+const char *LastModelCode(void)
+{
+	return Mech.Code;
+}
+
+// The file name that the last run's .mec has in the folder.
+const char *LastMecName(void)
+{
+	return MecName;
+}
+
+// mecinfo's view of the file Path, the record and its notes, as one JSON
+// line on standard output; returns its status.
+int InspectDesign(const char *Path)
+{
+	clearerr(stdout);
+	int Status = InspectFile(Path, stdout, 1);
+	fflush(stdout);
+	return Status;
+}
+}

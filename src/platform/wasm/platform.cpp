@@ -1,0 +1,213 @@
+// The platform layer in WebAssembly. One build runs as a command under Node,
+// on the real files of the current folder; another runs in the page's
+// worker, on a folder in memory. The few answers that differ between the two
+// come from the host script that the build links in (node_host.js or
+// page_host.js beside this file).
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+// 1 when standard output is a terminal that can place the cursor.
+int HostConsoleClears(void);
+// 1 when the existing file Name may be written by the user.
+int HostMayWrite(const char *Name);
+}
+
+void StartRun() {}
+
+// Each refill of the stream's buffer is a call into the host, which in the
+// page reads a slice of the user's file: a large buffer makes few of them.
+// A run has one design open at a time, so the buffer can be the run's own.
+FILE *OpenDesignFile(const char *FileName)
+{
+	static char Buffer[1 << 20];
+	FILE *HMP = fopen(FileName, "rb");
+	struct stat Info;
+
+	if (HMP != nullptr && (fstat(fileno(HMP), &Info) != 0 || S_ISDIR(Info.st_mode))) {
+		fclose(HMP);
+		return nullptr;
+	}
+	if (HMP != nullptr)
+		setvbuf(HMP, Buffer, _IOFBF, sizeof Buffer);
+	return HMP;
+}
+
+void ClearScreen()
+{
+	if (HostConsoleClears())
+		fputs("\033[H\033[2J", stdout); // home the cursor, erase the screen
+}
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at S, 0 when there is none.
+int Utf8Length(const unsigned char *S)
+{
+	unsigned char C = S[0];
+	int Len = 0;
+	if (C < 0x80)
+		Len = 1;
+	else if (C >= 0xC2 && C <= 0xDF)
+		Len = 2;
+	else if (C >= 0xE0 && C <= 0xEF)
+		Len = 3;
+	else if (C >= 0xF0 && C <= 0xF4)
+		Len = 4;
+	for (int k = 1; k < Len; k++)
+		if ((S[k] & 0xC0) != 0x80)
+			return 0;
+	if ((C == 0xE0 && S[1] < 0xA0) || (C == 0xED && S[1] > 0x9F) ||
+	    (C == 0xF0 && S[1] < 0x90) || (C == 0xF4 && S[1] > 0x8F))
+		return 0; // overlong, a surrogate or past U+10FFFF
+	return Len;
+}
+
+int IsUtf8(const char *Text)
+{
+	const unsigned char *S = (const unsigned char *)Text;
+	while (*S != '\0') {
+		int Len = Utf8Length(S);
+		if (Len == 0)
+			return 0;
+		S += Len;
+	}
+	return 1;
+}
+
+// Characters of Windows-1252 from 0x80 to 0x9F; the five bytes that it
+// leaves open stand for the control characters of the same number.
+const uint16_t High1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                               0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// Spells Text, read as Windows-1252, in UTF-8 into Out (Size bytes); returns
+// the length written, or Size when it does not fit.
+size_t From1252(const char *Text, char *Out, size_t Size)
+{
+	size_t n = 0;
+	for (const unsigned char *S = (const unsigned char *)Text; *S != '\0'; S++) {
+		if (n + 4 > Size)
+			return Size;
+		unsigned C = *S >= 0x80 && *S < 0xA0 ? High1252[*S - 0x80] : *S;
+		if (C < 0x80) {
+			Out[n++] = (char)C;
+		} else if (C < 0x800) {
+			Out[n++] = (char)(0xC0 | C >> 6);
+			Out[n++] = (char)(0x80 | (C & 0x3F));
+		} else {
+			Out[n++] = (char)(0xE0 | C >> 12);
+			Out[n++] = (char)(0x80 | (C >> 6 & 0x3F));
+			Out[n++] = (char)(0x80 | (C & 0x3F));
+		}
+	}
+	Out[n] = '\0';
+	return n;
+}
+
+} // namespace
+
+// The file system here takes names in UTF-8 and would read other bytes
+// loosely, so a code that is not UTF-8 is read as Windows-1252, the name
+// that the Windows build gives its file. A name that does not fit, ".mec"
+// and all, is refused rather than cut short.
+int MecFileName(const char *Code, char *Name, size_t Size)
+{
+	size_t Len;
+
+	if (IsUtf8(Code))
+		Len = (size_t)snprintf(Name, Size, "%s", Code);
+	else
+		Len = From1252(Code, Name, Size);
+	if (Len + sizeof ".mec" > Size)
+		return 1;
+	memcpy(Name + Len, ".mec", sizeof ".mec");
+	return 0;
+}
+
+int MayWriteName(const char *Name)
+{
+	struct stat Info;
+
+	if (stat(Name, &Info) != 0)
+		return errno == ENOENT ? 0 : 1;
+	if (S_ISDIR(Info.st_mode))
+		return 1;
+	return !HostMayWrite(Name);
+}
+
+namespace {
+
+// The permission bits of the file Name, or -1 when Name is no regular file
+// (absent, or a symbolic link, which is replaced by a file of its own).
+int PermissionsOf(const char *Name)
+{
+	struct stat Info;
+
+	if (lstat(Name, &Info) != 0 || !S_ISREG(Info.st_mode))
+		return -1;
+	return (int)(Info.st_mode & 0777);
+}
+
+} // namespace
+
+// There are no signals here to guard the temporary file against: under
+// Node an interruption ends the process where it stands.
+FILE *CreateTempBeside(const char *Name, char *Temp, size_t Size)
+{
+	int Mode = PermissionsOf(Name);
+
+	for (int Try = 0; Try < 100; Try++) {
+		snprintf(Temp, Size, "%s.%d.tmp", Name, Try);
+		int fd = open(Temp, O_WRONLY | O_CREAT | O_EXCL, 0666); // less the umask
+		if (fd >= 0) {
+			// Where this fails, the bits of a new file stay.
+			if (Mode >= 0)
+				fchmod(fd, (mode_t)Mode);
+			FILE *fout = fdopen(fd, "wb");
+			if (fout == nullptr) {
+				close(fd);
+				remove(Temp);
+			}
+			return fout;
+		}
+		if (errno != EEXIST)
+			break;
+	}
+	return nullptr;
+}
+
+int MoveIntoPlace(const char *Temp, const char *Name)
+{
+	return rename(Temp, Name) != 0;
+}
+
+void DropTemp(const char *Temp)
+{
+	remove(Temp);
+}
+
+// A symbolic link is looked at itself, never followed, and then refused.
+int WriteInPlace(const char *Name, const unsigned char *Record, size_t Length)
+{
+	struct stat Info;
+
+	if (lstat(Name, &Info) != 0 || !S_ISREG(Info.st_mode) || !HostMayWrite(Name))
+		return 1;
+	int fd = open(Name, O_WRONLY);
+	if (fd < 0)
+		return 1;
+	int Failed = fstat(fd, &Info) != 0 || !S_ISREG(Info.st_mode);
+	if (!Failed)
+		Failed = write(fd, Record, Length) != (ssize_t)Length ||
+		         ftruncate(fd, (off_t)Length) != 0;
+	Failed |= close(fd) != 0;
+	return Failed;
+}
