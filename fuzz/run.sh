@@ -7,10 +7,10 @@
 #   FUZZ_JOBS        processes per target (default: the build's job count, at most 8)
 #   FUZZ_RUNS_CONVERT (10000), FUZZ_RUNS_MEC (150000), FUZZ_RUNS_NOTES (3000)
 #                    inputs that each process of a target tries
-# Each process starts from the same inputs with a seed and a count of its
+# Each process starts from the same inputs with a random seed and a count of its
 # own, so a run with the same values repeats what it tried. Exits non-zero
 # on any crash, leak, timeout, out-of-memory or broken invariant, after
-# printing the input that found it as hex, with its seed.
+# printing the input that found it as hex, with its random seed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 # The clang whose sanitizer and libFuzzer runtime libclang-rt-14-dev holds.
 need cmake make clang-14 libclang-rt-14-dev
 
-seed=${FUZZ_SEED:-1}
+random_seed=${FUZZ_SEED:-1}
 jobs=${FUZZ_JOBS:-$CMAKE_BUILD_PARALLEL_LEVEL}
 [ "$jobs" -gt 8 ] && jobs=8
 corpus_dir=${MECFORGE_CORPUS_DIR:-../shared/corpus/hmp}
@@ -55,7 +55,7 @@ mkdir -p "$out/tmp"
 export TMPDIR=$out/tmp # the conversion target's scratch folders
 
 failed=0
-repeat="FUZZ_SEED=$seed FUZZ_JOBS=$jobs"
+repeat="FUZZ_SEED=$random_seed FUZZ_JOBS=$jobs"
 
 # Prints the inputs in folder $1 that a fuzzer kept as findings, as hex,
 # each with what found it ($2); fails when there is any.
@@ -84,7 +84,7 @@ fuzz() {
 	mkdir -p "$log" "$out/artifacts/$name/replay"
 	if ! "$target" "${common[@]}" -artifact_prefix="$out/artifacts/$name/replay/" -runs=0 \
 		"$start" >"$log/replay.log" 2>&1; then
-		echo "${name}_fuzz: a seed input fails; the log is $log/replay.log:" >&2
+		echo "${name}_fuzz: an input of the seed corpus fails; the log is $log/replay.log:" >&2
 		grep -E 'ERROR|invariant|SUMMARY|Test unit written' "$log/replay.log" | head -n 20 >&2 || true
 		show_findings "$out/artifacts/$name/replay" "the seeds" || true
 		failed=1
@@ -94,7 +94,7 @@ fuzz() {
 	local pids=() k
 	for k in $(seq 0 $((jobs - 1))); do
 		mkdir -p "$out/corpus/$name/$k" "$out/artifacts/$name/$k"
-		"$target" "${common[@]}" -seed=$((seed + k)) -runs="$runs" \
+		"$target" "${common[@]}" -seed=$((random_seed + k)) -runs="$runs" \
 			-artifact_prefix="$out/artifacts/$name/$k/" "$out/corpus/$name/$k" "$start" \
 			>"$log/fuzz-$k.log" 2>&1 &
 		pids+=($!)
@@ -102,14 +102,14 @@ fuzz() {
 	for k in "${!pids[@]}"; do
 		local status=0 clean=0
 		wait "${pids[$k]}" || status=$?
-		show_findings "$out/artifacts/$name/$k" "-seed=$((seed + k)) -runs=$runs" && clean=1
+		show_findings "$out/artifacts/$name/$k" "-seed=$((random_seed + k)) -runs=$runs" && clean=1
 		if [ $status -ne 0 ] || [ $clean -eq 0 ]; then
-			echo "${name}_fuzz process $k (-seed=$((seed + k))) FAILED (status $status); the log is $log/fuzz-$k.log:" >&2
+			echo "${name}_fuzz process $k (-seed=$((random_seed + k))) FAILED (status $status); the log is $log/fuzz-$k.log:" >&2
 			grep -E 'ERROR|invariant|SUMMARY|CRASH|Test unit written' "$log/fuzz-$k.log" | head -n 20 >&2 || true
 			failed=1
 		fi
 	done
-	echo "${name}_fuzz: $jobs processes of $runs inputs, seeds $seed to $((seed + jobs - 1))"
+	echo "${name}_fuzz: $jobs processes of $runs inputs, random seeds $random_seed to $((random_seed + jobs - 1))"
 }
 
 fuzz convert "${FUZZ_RUNS_CONVERT:-10000}" -dict=fuzz/hmp.dict
