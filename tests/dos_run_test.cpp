@@ -21,17 +21,6 @@ namespace {
 using Names = std::vector<std::string>;
 using Files = std::vector<std::pair<std::string, ByteVec>>;
 
-std::string Crlf(const std::string &Text)
-{
-	std::string Out;
-	for (char C : Text) {
-		if (C == '\n')
-			Out += '\r';
-		Out += C;
-	}
-	return Out;
-}
-
 ByteVec Of(const std::string &Text)
 {
 	return ByteVec(Text.begin(), Text.end());
@@ -557,7 +546,7 @@ TEST_F(Dos, DesignsConvertAsOnLinux)
 		std::sort(Want.begin(), Want.end());
 
 		EXPECT_EQ(Status(L.Dir), Linux.Status) << L.Dir;
-		EXPECT_EQ(Report(L.Dir), Crlf(Linux.Stdout)) << L.Dir;
+		EXPECT_EQ(Report(L.Dir), WithCrLf(Linux.Stdout)) << L.Dir;
 		EXPECT_EQ(ListDir(C(L.Dir)), Want) << L.Dir;
 		for (const auto &[Name, Data] : Written)
 			EXPECT_TRUE(SameBytes(ReadFile(C(L.Dir + "/" + Name)), Data)) << L.Dir;
@@ -708,6 +697,6 @@ TEST_F(Dos, LibraryAsTheHostCLibrary)
 	        "heap 1 1 1\n"
 	        "write fails 1 flush -1 error 1\n";
 	EXPECT_EQ(Status("LIB"), 0);
-	EXPECT_EQ(Report("LIB"), Crlf(Want));
+	EXPECT_EQ(Report("LIB"), WithCrLf(Want));
 	EXPECT_EQ(ListDir(C("LIB")), Names{});
 }

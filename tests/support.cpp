@@ -226,9 +226,8 @@ RunResult RunMecforge(const Words &Args, const std::function<void()> &Setup)
 	return RunProgram(MecforgeCommand(), Args, Setup);
 }
 
-std::string Console(const std::string &Text)
+std::string WithCrLf(const std::string &Text)
 {
-#ifdef WINDOWS_BUILD_RUNS
 	std::string Out;
 	for (char C : Text) {
 		if (C == '\n')
@@ -236,6 +235,12 @@ std::string Console(const std::string &Text)
 		Out += C;
 	}
 	return Out;
+}
+
+std::string Console(const std::string &Text)
+{
+#ifdef WINDOWS_BUILD_RUNS
+	return WithCrLf(Text);
 #else
 	return Text;
 #endif

@@ -56,6 +56,9 @@ RunResult RunProgram(const Words &Program, const Words &Args,
 const Words &MecforgeCommand();
 RunResult RunMecforge(const Words &Args, const std::function<void()> &Setup = nullptr);
 
+// Text with every line feed preceded by a carriage return.
+std::string WithCrLf(const std::string &Text);
+
 // Text as the driven mecforge prints it: under Wine every line feed goes out
 // as a carriage return and a line feed.
 std::string Console(const std::string &Text);
