@@ -51,7 +51,7 @@ link() {
 }
 
 core=()
-for src in src/hmp/*.cpp src/mech/*.cpp "$dos/platform.cpp" src/app/mecforge/main.cpp src/app/mecforge/run.cpp; do
+for src in src/hmp/*.cpp src/mech/*.cpp src/platform/file_names.cpp "$dos/platform.cpp" src/app/mecforge/main.cpp src/app/mecforge/run.cpp; do
 	compile "$src"
 	core+=("$obj")
 done
