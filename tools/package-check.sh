@@ -48,7 +48,7 @@ fi
 echo "both builds made the same packages:"
 sed 's/^/  /' "$packages/SHA256SUMS"
 
-version="$(sed -n 's/^project(mecforge VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")"
+version="$(mecforge_version)"
 deb="$(echo "$packages"/mecforge_"$version"_*.deb)"
 tarball="$packages/mecforge-$version-linux-x86_64.tar.gz"
 winzip="$packages/mecforge-$version-win64.zip"
@@ -107,13 +107,7 @@ grep -q '^Weapon #0 : ' "$check/tarball/report" || fail "the tarball's mecforge 
 	fail "the tarball's mecinfo --version is not $version"
 
 echo "the Windows zip's mecforge.exe under Wine"
-export WINEPREFIX="$src/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-	echo "setting up the Wine prefix (once)"
-	mkdir -p "$WINEPREFIX"
-	wineboot -i >/dev/null 2>&1 || fail "Wine cannot set up $WINEPREFIX"
-	wineserver -w
-fi
+wine_prefix || fail "no Wine to run mecforge.exe"
 for text in README.txt LICENSE.txt; do
 	file="$check/windows/unpacked/mecforge-$version-win64/$text"
 	[ "$(grep -c $'\r$' "$file")" -eq "$(wc -l <"$file")" ] || fail "$text has lines without CR LF"

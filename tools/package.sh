@@ -32,11 +32,7 @@ fi
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
 umask 022
 
-version="$(sed -n 's/^project(mecforge VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")"
-[ -n "$version" ] || {
-	echo "package.sh: no version in CMakeLists.txt" >&2
-	exit 2
-}
+version="$(mecforge_version)" || exit 2
 
 rm -rf "$work"
 mkdir -p "$work/stage" "$work/packages"
