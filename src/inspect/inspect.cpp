@@ -9,6 +9,7 @@
 #include "inspect/names.h"
 #include "inspect/notes.h"
 #include "inspect/show.h"
+#include "mech/mec_layout.h"
 #include "mech/mec_reader.h"
 #include "mech/mec_writer.h"
 #include "platform/platform.h"
@@ -107,69 +108,94 @@ int B(int Value)
 	return Value & 0xFF;
 }
 
-const char *const TypeNames[20] = {
-        "EngineType", "GyroType",   "CockPitType",  "SensorType",       "MyomerType",
-        "StructType", "ArmourType", "HeatSinkType", "NullSigType",      "BAPType",
-        "ECMType",    "C3Type",     "AMSType",      "MASCType",         "CompType",
-        "ARTType",    "CaseType",   "CaseLoc",      "RightHatchetType", "LeftHatchetType"};
-
-void TypeValues(const rMech &R, int *V)
-{
-	const int Values[20] = {R.EngineType,  R.GyroType,   R.CockPitType,      R.SensorType,
-	                        R.MyomerType,  R.StructType, R.ArmourType,       R.HeatSinkType,
-	                        R.NullSigType, R.BAPType,    R.ECMType,          R.C3Type,
-	                        R.AMSType,     R.MASCType,   R.CompType,         R.ARTType,
-	                        R.CaseType,    R.CaseLoc,    R.RightHatchetType, R.LeftHatchetType};
-	memcpy(V, Values, sizeof Values);
-}
-
 const char *Or(const char *Name, const char *Else)
 {
 	return Name != nullptr ? Name : Else;
 }
 
+// The byte of a one-byte field as the record holds it.
+int ByteOf(const Shown &S, const MecField &F)
+{
+	return B(F.Kind == MEC_LEAD ? S.Lead : S.Record.*F.Byte);
+}
+
+// Whether the field holds one byte per location.
+int ByLocation(const MecField &F)
+{
+	return F.Kind == MEC_LOCATIONS || F.Kind == MEC_STRUCTURE;
+}
+
+// The fields of locations from MecFields[First] on, as one table of a row
+// per location and a column per field; returns the fields shown.
+size_t TextLocations(FILE *Out, const rMech &R, size_t First)
+{
+	size_t End = First;
+	int Rows = 0;
+	fprintf(Out, "  %-22s", "location");
+	for (; End < MecFieldCount && ByLocation(MecFields[End]); End++) {
+		fprintf(Out, " %s", MecFields[End].Name);
+		Rows = MecFields[End].Width > Rows ? MecFields[End].Width : Rows;
+	}
+	fputc('\n', Out);
+	for (int Loc = 0; Loc < Rows; Loc++) {
+		fprintf(Out, "  %2d %-19s", Loc, LocationName(Loc));
+		for (size_t k = First; k < End; k++) {
+			const MecField &F = MecFields[k];
+			if (Loc < F.Width)
+				fprintf(Out, " %*d", (int)strlen(F.Name), B((R.*F.Row)[Loc]));
+		}
+		fputc('\n', Out);
+	}
+	return End - First;
+}
+
 void TextRecord(FILE *Out, const Shown &S)
 {
 	const rMech &R = S.Record;
+	const char *const *Weap = MecWeaponParts;
+	const MecItemPart *Part = MecItemParts;
 
-	fprintf(Out, "  %-17s %d\n  %-17s %d\n  %-17s ", "lead byte", B(S.Lead), "TechBase",
-	        B(R.TechBase), "Name");
-	PutText(Out, R.Name, -1, 0);
-	fprintf(Out, "\n  %-17s ", "Code");
-	PutText(Out, R.Code, -1, 0);
-	fputc('\n', Out);
-	const char *const Basics[] = {"Type",      "Tons",    "Walk",    "Jump",
-	                              "HeatSinks", "LeftArm", "RightArm"};
-	const int Values[] = {R.Type, R.Tons, R.Walk, R.Jump, R.HeatSinks, R.LeftArm, R.RightArm};
-	for (int k = 0; k < 7; k++)
-		fprintf(Out, "  %-17s %d\n", Basics[k], B(Values[k]));
-	fprintf(Out, "  %-22s %6s %9s\n", "location", "Armour", "structure");
-	for (int Loc = 0; Loc < 11; Loc++) {
-		fprintf(Out, "  %2d %-19s %6d", Loc, LocationName(Loc), B(R.Armour[Loc]));
-		if (Loc < 8)
-			fprintf(Out, " %9d", B(R.Struct[Loc]));
-		fputc('\n', Out);
-	}
-	int Types[20];
-	TypeValues(R, Types);
-	for (int k = 0; k < 20; k++)
-		fprintf(Out, "  %-17s %d\n", TypeNames[k], B(Types[k]));
-	fprintf(Out, "  %-17s %d\n", "NumWeap", B(R.NumWeap));
-	for (int i = 0; i < R.NumWeap; i++) {
-		const WeaponData &W = R.Weapon[i];
-		fprintf(Out, "  %4d  Type %3d %-14s Loc %3d %s\n", i, B(W.Type),
-		        Or(WeaponName(B(W.Type)), "(unknown)"), B(W.Loc),
-		        Or(LocationName(B(W.Loc)), "(no location)"));
-	}
-	for (int Loc = 0; Loc < 8; Loc++) {
-		fprintf(Out, "  CritSlot %d %-14s %d\n", Loc, LocationName(Loc),
-		        B(R.CritSlot[Loc]));
-		for (int j = 0; j < R.CritSlot[Loc]; j++) {
-			const Crits &C = R.Crit[Loc][j];
-			fprintf(Out, "  %4d  Class %3d %-10s Type %3d %-22s Size %3d  State %3d\n",
-			        j, B(C.Class), Or(ClassName(B(C.Class)), "(unknown)"), B(C.Type),
-			        Or(ItemName(B(C.Class), B(C.Type), B(C.Size)), "(unknown)"),
-			        B(C.Size), B(C.State));
+	for (size_t k = 0; k < MecFieldCount; k++) {
+		const MecField &F = MecFields[k];
+		switch (F.Kind) {
+		case MEC_LEAD:
+		case MEC_BYTE: fprintf(Out, "  %-17s %d\n", F.Name, ByteOf(S, F)); break;
+		case MEC_TEXT:
+			fprintf(Out, "  %-17s ", F.Name);
+			PutText(Out, R.*F.Text, -1, 0);
+			fputc('\n', Out);
+			break;
+		case MEC_LOCATIONS:
+		case MEC_STRUCTURE: k += TextLocations(Out, R, k) - 1; break;
+		case MEC_WEAPONS:
+			fprintf(Out, "  %-17s %d\n", F.Name, B(R.*F.Byte));
+			for (int i = 0; i < R.*F.Byte; i++) {
+				const WeaponData &W = R.Weapon[i];
+				fprintf(Out, "  %4d  %s %3d %-14s %s %3d %s\n", i, Weap[0],
+				        B(W.Type), Or(WeaponName(B(W.Type)), "(unknown)"), Weap[1],
+				        B(W.Loc), Or(LocationName(B(W.Loc)), "(no location)"));
+			}
+			break;
+		case MEC_ITEMS:
+			for (int Loc = 0; Loc < F.Width; Loc++) {
+				fprintf(Out, "  %s %d %-14s %d\n", F.Name, Loc, LocationName(Loc),
+				        B((R.*F.Row)[Loc]));
+				for (int j = 0; j < (R.*F.Row)[Loc]; j++) {
+					const Crits &C = R.Crit[Loc][j];
+					fprintf(Out,
+					        "  %4d  %s %3d %-10s %s %3d %-22s %s %3d  %s %3d\n",
+					        j, Part[0].Name, B(C.Class),
+					        Or(ClassName(B(C.Class)), "(unknown)"),
+					        Part[1].Name, B(C.Type),
+					        Or(ItemName(B(C.Class), B(C.Type), B(C.Size)),
+					           "(unknown)"),
+					        Part[2].Name, B(C.Size), Part[3].Name, B(C.State));
+				}
+			}
+			break;
+		case MEC_VERSION:
+		case MEC_FIXED:
+		case MEC_SECTION: break; // the same in every file
 		}
 	}
 }
@@ -194,54 +220,68 @@ void JsonName(FILE *Out, const char *Key, const char *Name)
 void JsonRecord(FILE *Out, const Shown &S)
 {
 	const rMech &R = S.Record;
+	const char *Comma = "";
 
-	fprintf(Out, "{\"Lead\":%d,\"TechBase\":%d,\"Name\":", B(S.Lead), B(R.TechBase));
-	JsonString(Out, R.Name);
-	fputs(",\"Code\":", Out);
-	JsonString(Out, R.Code);
-	fprintf(Out,
-	        ",\"Type\":%d,\"Tons\":%d,\"Walk\":%d,\"Jump\":%d,\"HeatSinks\":%d,"
-	        "\"LeftArm\":%d,\"RightArm\":%d,\"Armour\":[",
-	        B(R.Type), B(R.Tons), B(R.Walk), B(R.Jump), B(R.HeatSinks), B(R.LeftArm),
-	        B(R.RightArm));
-	for (int Loc = 0; Loc < 11; Loc++)
-		fprintf(Out, "%s{\"Loc\":%d,\"LocName\":\"%s\",\"Value\":%d}", Loc ? "," : "", Loc,
-		        LocationName(Loc), B(R.Armour[Loc]));
-	fputs("],\"Structure\":[", Out);
-	for (int Loc = 0; Loc < 8; Loc++)
-		fprintf(Out, "%s{\"Loc\":%d,\"LocName\":\"%s\",\"Value\":%d}", Loc ? "," : "", Loc,
-		        LocationName(Loc), B(R.Struct[Loc]));
-	fputc(']', Out);
-	int Types[20];
-	TypeValues(R, Types);
-	for (int k = 0; k < 20; k++)
-		fprintf(Out, ",\"%s\":%d", TypeNames[k], B(Types[k]));
-	fprintf(Out, ",\"NumWeap\":%d,\"Weapon\":[", B(R.NumWeap));
-	for (int i = 0; i < R.NumWeap; i++) {
-		const WeaponData &W = R.Weapon[i];
-		fprintf(Out, "%s{\"Type\":%d", i ? "," : "", B(W.Type));
-		JsonName(Out, "TypeName", WeaponName(B(W.Type)));
-		fprintf(Out, ",\"Loc\":%d", B(W.Loc));
-		JsonName(Out, "LocName", LocationName(B(W.Loc)));
-		fputc('}', Out);
-	}
-	fputs("],\"CritSlot\":[", Out);
-	for (int Loc = 0; Loc < 8; Loc++)
-		fprintf(Out, "%s%d", Loc ? "," : "", B(R.CritSlot[Loc]));
-	fputs("],\"Crit\":[", Out);
-	for (int Loc = 0; Loc < 8; Loc++) {
-		fputs(Loc ? ",[" : "[", Out);
-		for (int j = 0; j < R.CritSlot[Loc]; j++) {
-			const Crits &C = R.Crit[Loc][j];
-			fprintf(Out, "%s{\"Class\":%d", j ? "," : "", B(C.Class));
-			JsonName(Out, "ClassName", ClassName(B(C.Class)));
-			fprintf(Out, ",\"Type\":%d", B(C.Type));
-			JsonName(Out, "TypeName", ItemName(B(C.Class), B(C.Type), B(C.Size)));
-			fprintf(Out, ",\"Size\":%d,\"State\":%d}", B(C.Size), B(C.State));
+	fputc('{', Out);
+	for (const MecField &F : MecFields) {
+		switch (F.Kind) {
+		case MEC_LEAD:
+		case MEC_BYTE: fprintf(Out, "%s\"%s\":%d", Comma, F.Key, ByteOf(S, F)); break;
+		case MEC_TEXT:
+			fprintf(Out, "%s\"%s\":", Comma, F.Key);
+			JsonString(Out, R.*F.Text);
+			break;
+		case MEC_LOCATIONS:
+		case MEC_STRUCTURE:
+			fprintf(Out, "%s\"%s\":[", Comma, F.Key);
+			for (int Loc = 0; Loc < F.Width; Loc++)
+				fprintf(Out, "%s{\"Loc\":%d,\"LocName\":\"%s\",\"Value\":%d}",
+				        Loc ? "," : "", Loc, LocationName(Loc), B((R.*F.Row)[Loc]));
+			fputc(']', Out);
+			break;
+		case MEC_WEAPONS:
+			fprintf(Out, "%s\"%s\":%d,\"%s\":[", Comma, F.Key, B(R.*F.Byte), F.List);
+			for (int i = 0; i < R.*F.Byte; i++) {
+				const WeaponData &W = R.Weapon[i];
+				fprintf(Out, "%s{\"%s\":%d", i ? "," : "", MecWeaponParts[0],
+				        B(W.Type));
+				JsonName(Out, "TypeName", WeaponName(B(W.Type)));
+				fprintf(Out, ",\"%s\":%d", MecWeaponParts[1], B(W.Loc));
+				JsonName(Out, "LocName", LocationName(B(W.Loc)));
+				fputc('}', Out);
+			}
+			fputc(']', Out);
+			break;
+		case MEC_ITEMS:
+			fprintf(Out, "%s\"%s\":[", Comma, F.Key);
+			for (int Loc = 0; Loc < F.Width; Loc++)
+				fprintf(Out, "%s%d", Loc ? "," : "", B((R.*F.Row)[Loc]));
+			fprintf(Out, "],\"%s\":[", F.List);
+			for (int Loc = 0; Loc < F.Width; Loc++) {
+				fputs(Loc ? ",[" : "[", Out);
+				for (int j = 0; j < (R.*F.Row)[Loc]; j++) {
+					const Crits &C = R.Crit[Loc][j];
+					const MecItemPart *Part = MecItemParts;
+					fprintf(Out, "%s{\"%s\":%d", j ? "," : "", Part[0].Name,
+					        B(C.Class));
+					JsonName(Out, "ClassName", ClassName(B(C.Class)));
+					fprintf(Out, ",\"%s\":%d", Part[1].Name, B(C.Type));
+					JsonName(Out, "TypeName",
+					         ItemName(B(C.Class), B(C.Type), B(C.Size)));
+					fprintf(Out, ",\"%s\":%d,\"%s\":%d}", Part[2].Name,
+					        B(C.Size), Part[3].Name, B(C.State));
+				}
+				fputc(']', Out);
+			}
+			fputc(']', Out);
+			break;
+		case MEC_VERSION:
+		case MEC_FIXED:
+		case MEC_SECTION: continue; // the same in every file
 		}
-		fputc(']', Out);
+		Comma = ",";
 	}
-	fputs("]}", Out);
+	fputc('}', Out);
 }
 
 void JsonNumberOrNull(FILE *Out, const char *Key, long Value)

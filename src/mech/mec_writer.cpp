@@ -2,18 +2,19 @@
 #include "mech/mec_writer.h"
 
 #include <cstring>
+#include <utility>
 
 #include "byte_io.h"
+#include "mech/mec_layout.h"
 #include "mech/mech_record.h"
 #include "platform/platform.h"
 
 namespace {
 
-const int SECTION = 0x7F; // closes four sections of the file
-
 // The longest record: two 39-character strings, 40 weapon entries and 12
 // items in each of the 8 locations.
-const size_t LONGEST_RECORD = 74 + 39 + 39 + 2 * 40 + 4 * 8 * 12;
+const size_t LONGEST_RECORD = MecLongestRecord();
+static_assert(LONGEST_RECORD == 74 + 39 + 39 + 2 * 40 + 4 * 8 * 12);
 
 // A record built in memory, for the one write of a write in place.
 struct RecordBuffer {
@@ -37,17 +38,21 @@ int writeByte(int Value, RecordBuffer &Out)
 	return 0;
 }
 
-// writeString for either kind of output.
-template <typename Output> int putString(const char *String, Output &Out)
+} // namespace
+
+template <typename Output> int writeString(const char *String, Output &fout)
 {
 	int Count = 0;
 	int Failed = 0;
 
 	for (; String[Count] != '\0'; Count++)
-		Failed |= writeByte(String[Count], Out);
-	Failed |= writeByte(0, Out);
+		Failed |= writeByte(String[Count], fout);
+	Failed |= writeByte(0, fout);
 	return Failed ? -1 : Count;
 }
+template int writeString(const char *String, FILE *&fout);
+
+namespace {
 
 // Arm value of one location: 4 with an actuator of type 3 as its fourth
 // item, else 3 with one of type 2 as its third, else 2; a hatchet makes 5.
@@ -70,63 +75,67 @@ int StructRow(int Tons)
 	return Row < 0 ? 0 : Row > 20 ? 20 : Row;
 }
 
-// Writes the record from its first byte to its last, to a stream or into
-// memory; returns 1 when any byte could not be written.
-template <typename Output> int WriteRecord(Output &fout)
+// Writes field I of the layout; returns 1 when a byte could not be written.
+// Each field is its own instance, so the record goes out as straight code.
+template <size_t I, typename Output> int WriteField(Output &fout)
 {
-	int Structure[8];
+	constexpr const MecField &F = MecFields[I];
 	int Failed = 0;
 
-	Failed |= writeByte(0, fout);
-	Failed |= writeByte(Mech.TechBase, fout);
-	Failed |= putString("ZEL0.1a", fout) < 0;
-	Failed |= writeByte(0x31, fout);
-	Failed |= writeByte(0x39, fout);
-	Failed |= writeByte(0x41, fout);
-	Failed |= putString(Mech.Name, fout) < 0;
-	Failed |= putString(Mech.Code, fout) < 0;
-
-	const int Basics[] = {Mech.Type,      Mech.Tons,    Mech.Walk,    Mech.Jump,
-	                      Mech.HeatSinks, Mech.LeftArm, Mech.RightArm};
-	for (int Value : Basics)
-		Failed |= writeByte(Value, fout);
-	for (int Loc = 0; Loc < 11; Loc++)
-		Failed |= writeByte(Mech.Armour[Loc], fout);
-
-	StructureBytes(Mech.Tons, Structure);
-	for (int Value : Structure)
-		Failed |= writeByte(Value, fout);
-	Failed |= writeByte(SECTION, fout);
-
-	const int Types[] = {
-	        Mech.EngineType,  Mech.GyroType,   Mech.CockPitType,      Mech.SensorType,
-	        Mech.MyomerType,  Mech.StructType, Mech.ArmourType,       Mech.HeatSinkType,
-	        Mech.NullSigType, Mech.BAPType,    Mech.ECMType,          Mech.C3Type,
-	        Mech.AMSType,     Mech.MASCType,   Mech.CompType,         Mech.ARTType,
-	        Mech.CaseType,    Mech.CaseLoc,    Mech.RightHatchetType, Mech.LeftHatchetType};
-	for (int Value : Types)
-		Failed |= writeByte(Value, fout);
-	Failed |= writeByte(SECTION, fout);
-
-	Failed |= writeByte(Mech.NumWeap, fout);
-	for (int i = 0; i < Mech.NumWeap; i++) {
-		Failed |= writeByte(Mech.Weapon[i].Type, fout);
-		Failed |= writeByte(Mech.Weapon[i].Loc, fout);
-	}
-	Failed |= writeByte(SECTION, fout);
-
-	for (int l = 0; l < 8; l++) {
-		Failed |= writeByte(Mech.CritSlot[l], fout);
-		for (int j = 0; j < Mech.CritSlot[l]; j++) {
-			const Crits &Item = Mech.Crit[l][j];
-			Failed |= writeByte(Item.Class, fout);
-			Failed |= writeByte(Item.Type, fout);
-			Failed |= writeByte(Item.Size, fout);
-			Failed |= writeByte(Item.State, fout);
+	if constexpr (F.Kind == MEC_LEAD) {
+		Failed |= writeByte(0, fout);
+	} else if constexpr (F.Kind == MEC_VERSION || F.Kind == MEC_TEXT) {
+		if constexpr (F.Kind == MEC_VERSION)
+			Failed |= writeString(F.Bytes, fout) < 0;
+		else
+			Failed |= writeString(Mech.*F.Text, fout) < 0;
+	} else if constexpr (F.Kind == MEC_FIXED) {
+		for (int k = 0; k < F.Width; k++)
+			Failed |= writeByte(F.Bytes[k], fout);
+	} else if constexpr (F.Kind == MEC_BYTE) {
+		Failed |= writeByte(Mech.*F.Byte, fout);
+	} else if constexpr (F.Kind == MEC_LOCATIONS) {
+		for (int Loc = 0; Loc < F.Width; Loc++)
+			Failed |= writeByte((Mech.*F.Row)[Loc], fout);
+	} else if constexpr (F.Kind == MEC_STRUCTURE) {
+		int Structure[F.Width];
+		StructureBytes(Mech.Tons, Structure);
+		for (int Value : Structure)
+			Failed |= writeByte(Value, fout);
+	} else if constexpr (F.Kind == MEC_WEAPONS) {
+		Failed |= writeByte(Mech.*F.Byte, fout);
+		for (int i = 0; i < Mech.*F.Byte; i++) {
+			Failed |= writeByte(Mech.Weapon[i].Type, fout);
+			Failed |= writeByte(Mech.Weapon[i].Loc, fout);
 		}
+	} else if constexpr (F.Kind == MEC_ITEMS) {
+		for (int l = 0; l < F.Width; l++) {
+			Failed |= writeByte((Mech.*F.Row)[l], fout);
+			for (int j = 0; j < (Mech.*F.Row)[l]; j++)
+				for (const MecItemPart &Part : MecItemParts)
+					Failed |= writeByte(Mech.Crit[l][j].*Part.Member, fout);
+		}
+	} else {
+		static_assert(F.Kind == MEC_SECTION);
+		Failed |= writeByte(MEC_SECTION_MARK, fout);
 	}
-	Failed |= writeByte(SECTION, fout);
 	return Failed;
+}
+
+template <typename Output, size_t... I> int WriteFields(Output &fout, std::index_sequence<I...>)
+{
+	int Failed = 0;
+
+	((Failed |= WriteField<I>(fout)), ...); // in the order of the layout
+	return Failed;
+}
+
+// Writes the record from its first byte to its last, field by field as the
+// layout lists them, to a stream or into memory; returns 1 when any byte
+// could not be written.
+template <typename Output> int WriteRecord(Output &fout)
+{
+	return WriteFields(fout, std::make_index_sequence<MecFieldCount>());
 }
 
 } // namespace
@@ -148,11 +157,6 @@ void DeriveMecValues(rMech *Record)
 		Record->CaseType = 1;
 		Record->CaseLoc = 255;
 	}
-}
-
-int writeString(const char *String, FILE *fout)
-{
-	return putString(String, fout);
 }
 
 namespace {
