@@ -2,7 +2,6 @@
 #include "mech/mec_writer.h"
 
 #include <cstring>
-#include <utility>
 
 #include "byte_io.h"
 #include "mech/mec_layout.h"
@@ -122,12 +121,15 @@ template <size_t I, typename Output> int WriteField(Output &fout)
 	return Failed;
 }
 
-template <typename Output, size_t... I> int WriteFields(Output &fout, std::index_sequence<I...>)
+// Writes fields I to the last, in the order of the layout.
+template <size_t I, typename Output> int WriteFields(Output &fout)
 {
-	int Failed = 0;
-
-	((Failed |= WriteField<I>(fout)), ...); // in the order of the layout
-	return Failed;
+	if constexpr (I == MecFieldCount) {
+		return 0;
+	} else {
+		int Failed = WriteField<I>(fout);
+		return Failed | WriteFields<I + 1>(fout);
+	}
 }
 
 // Writes the record from its first byte to its last, field by field as the
@@ -135,7 +137,7 @@ template <typename Output, size_t... I> int WriteFields(Output &fout, std::index
 // could not be written.
 template <typename Output> int WriteRecord(Output &fout)
 {
-	return WriteFields(fout, std::make_index_sequence<MecFieldCount>());
+	return WriteFields<0>(fout);
 }
 
 } // namespace
