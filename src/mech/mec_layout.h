@@ -13,7 +13,7 @@ inline constexpr char MecVersion[8] = "ZEL0.1a";
 // The byte that closes each of the four sections.
 inline constexpr int MEC_SECTION_MARK = 0x7F;
 
-enum MecFieldKind {
+enum MecFieldKind : unsigned char {
 	MEC_LEAD,      // byte 0: written as 0, read and shown as the file holds it
 	MEC_VERSION,   // the version text and its NUL (Bytes), written as a string
 	MEC_FIXED,     // Width bytes that every file holds (Bytes)
@@ -28,17 +28,20 @@ enum MecFieldKind {
 	MEC_SECTION,   // the section mark, closing the section Name
 };
 
+// One row of the layout, kept small: the DOS program carries the table.
 struct MecField {
 	MecFieldKind Kind;
-	const char *Name = nullptr;        // as the text view and the reader's messages say it
-	const char *Key = nullptr;         // as the JSON view names it
-	int Width = 0;                     // bytes of MEC_FIXED and MEC_VERSION, locations of a row
-	int rMech::*Byte = nullptr;        // MEC_BYTE, and the count of MEC_WEAPONS
-	char (rMech::*Text)[40] = nullptr; // MEC_TEXT
-	int (rMech::*Row)[12] = nullptr;   // MEC_LOCATIONS, MEC_STRUCTURE, the counts of MEC_ITEMS
-	const char *Bytes = nullptr;       // MEC_FIXED and MEC_VERSION
-	const char *List = nullptr;        // the JSON view's key of the entries of a list
-	int Most = 0;                      // the largest count of a list: the room of the record
+	unsigned char Width = 0;    // bytes of MEC_FIXED and MEC_VERSION, locations of a row
+	unsigned char Most = 0;     // the largest count of a list: the room of the record
+	const char *Name = nullptr; // as the text view and the reader's messages say it
+	const char *Key = nullptr;  // as the JSON view names it
+	const char *List = nullptr; // the JSON view's key of the entries of a list
+	union {
+		int rMech::*Byte = nullptr; // MEC_BYTE, and the count of MEC_WEAPONS
+		char (rMech::*Text)[40];    // MEC_TEXT
+		int (rMech::*Row)[12];      // MEC_LOCATIONS, MEC_STRUCTURE, the counts of MEC_ITEMS
+		const char *Bytes;          // MEC_FIXED and MEC_VERSION
+	};
 };
 
 // One member as one byte, named as the record names it.
@@ -50,14 +53,14 @@ constexpr MecField MecByteField(const char *Name, int rMech::*Member)
 // The section mark closing the section Name.
 constexpr MecField MecSectionField(const char *Name)
 {
-	return {.Kind = MEC_SECTION, .Name = Name};
+	return {.Kind = MEC_SECTION, .Name = Name, .Byte = nullptr};
 }
 
 inline constexpr MecField MecFields[] = {
-        {.Kind = MEC_LEAD, .Name = "lead byte", .Key = "Lead"},
+        {.Kind = MEC_LEAD, .Name = "lead byte", .Key = "Lead", .Byte = nullptr},
         MecByteField("TechBase", &rMech::TechBase),
-        {.Kind = MEC_VERSION, .Name = "version text", .Width = 8, .Bytes = MecVersion},
-        {.Kind = MEC_FIXED, .Name = "fixed bytes", .Width = 3, .Bytes = "19A"},
+        {.Kind = MEC_VERSION, .Width = 8, .Name = "version text", .Bytes = MecVersion},
+        {.Kind = MEC_FIXED, .Width = 3, .Name = "fixed bytes", .Bytes = "19A"},
         {.Kind = MEC_TEXT, .Name = "Name", .Key = "Name", .Text = &rMech::Name},
         {.Kind = MEC_TEXT, .Name = "Code", .Key = "Code", .Text = &rMech::Code},
         MecByteField("Type", &rMech::Type),
@@ -68,14 +71,14 @@ inline constexpr MecField MecFields[] = {
         MecByteField("LeftArm", &rMech::LeftArm),
         MecByteField("RightArm", &rMech::RightArm),
         {.Kind = MEC_LOCATIONS,
+         .Width = 11,
          .Name = "Armour",
          .Key = "Armour",
-         .Width = 11,
          .Row = &rMech::Armour},
         {.Kind = MEC_STRUCTURE,
+         .Width = 8,
          .Name = "structure",
          .Key = "Structure",
-         .Width = 8,
          .Row = &rMech::Struct},
         MecSectionField("the first section"),
         MecByteField("EngineType", &rMech::EngineType),
@@ -100,19 +103,19 @@ inline constexpr MecField MecFields[] = {
         MecByteField("LeftHatchetType", &rMech::LeftHatchetType),
         MecSectionField("the second section"),
         {.Kind = MEC_WEAPONS,
+         .Most = sizeof Mech.Weapon / sizeof Mech.Weapon[0],
          .Name = "NumWeap",
          .Key = "NumWeap",
-         .Byte = &rMech::NumWeap,
          .List = "Weapon",
-         .Most = (int)(sizeof Mech.Weapon / sizeof Mech.Weapon[0])},
+         .Byte = &rMech::NumWeap},
         MecSectionField("the weapon list"),
         {.Kind = MEC_ITEMS,
+         .Width = 8,
+         .Most = sizeof Mech.Crit[0] / sizeof Mech.Crit[0][0],
          .Name = "CritSlot",
          .Key = "CritSlot",
-         .Width = 8,
-         .Row = &rMech::CritSlot,
          .List = "Crit",
-         .Most = (int)(sizeof Mech.Crit[0] / sizeof Mech.Crit[0][0])},
+         .Row = &rMech::CritSlot},
         MecSectionField("the item lists, the last byte"),
 };
 inline constexpr size_t MecFieldCount = sizeof MecFields / sizeof MecFields[0];
@@ -142,11 +145,12 @@ constexpr size_t MecLongestRecord()
 		case MEC_STRUCTURE: Bytes += (size_t)F.Width; break;
 		case MEC_TEXT: Bytes += sizeof Mech.Name; break;
 		case MEC_WEAPONS:
-			Bytes += 1 + sizeof MecWeaponParts / sizeof *MecWeaponParts * F.Most;
+			Bytes +=
+			        1 + sizeof MecWeaponParts / sizeof *MecWeaponParts * (size_t)F.Most;
 			break;
 		case MEC_ITEMS:
 			Bytes += (size_t)F.Width *
-			         (1 + sizeof MecItemParts / sizeof *MecItemParts * F.Most);
+			         (1 + sizeof MecItemParts / sizeof *MecItemParts * (size_t)F.Most);
 			break;
 		default: Bytes += 1; break;
 		}

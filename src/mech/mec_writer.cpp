@@ -74,70 +74,57 @@ int StructRow(int Tons)
 	return Row < 0 ? 0 : Row > 20 ? 20 : Row;
 }
 
-// Writes field I of the layout; returns 1 when a byte could not be written.
-// Each field is its own instance, so the record goes out as straight code.
-template <size_t I, typename Output> int WriteField(Output &fout)
-{
-	constexpr const MecField &F = MecFields[I];
-	int Failed = 0;
-
-	if constexpr (F.Kind == MEC_LEAD) {
-		Failed |= writeByte(0, fout);
-	} else if constexpr (F.Kind == MEC_VERSION || F.Kind == MEC_TEXT) {
-		if constexpr (F.Kind == MEC_VERSION)
-			Failed |= writeString(F.Bytes, fout) < 0;
-		else
-			Failed |= writeString(Mech.*F.Text, fout) < 0;
-	} else if constexpr (F.Kind == MEC_FIXED) {
-		for (int k = 0; k < F.Width; k++)
-			Failed |= writeByte(F.Bytes[k], fout);
-	} else if constexpr (F.Kind == MEC_BYTE) {
-		Failed |= writeByte(Mech.*F.Byte, fout);
-	} else if constexpr (F.Kind == MEC_LOCATIONS) {
-		for (int Loc = 0; Loc < F.Width; Loc++)
-			Failed |= writeByte((Mech.*F.Row)[Loc], fout);
-	} else if constexpr (F.Kind == MEC_STRUCTURE) {
-		int Structure[F.Width];
-		StructureBytes(Mech.Tons, Structure);
-		for (int Value : Structure)
-			Failed |= writeByte(Value, fout);
-	} else if constexpr (F.Kind == MEC_WEAPONS) {
-		Failed |= writeByte(Mech.*F.Byte, fout);
-		for (int i = 0; i < Mech.*F.Byte; i++) {
-			Failed |= writeByte(Mech.Weapon[i].Type, fout);
-			Failed |= writeByte(Mech.Weapon[i].Loc, fout);
-		}
-	} else if constexpr (F.Kind == MEC_ITEMS) {
-		for (int l = 0; l < F.Width; l++) {
-			Failed |= writeByte((Mech.*F.Row)[l], fout);
-			for (int j = 0; j < (Mech.*F.Row)[l]; j++)
-				for (const MecItemPart &Part : MecItemParts)
-					Failed |= writeByte(Mech.Crit[l][j].*Part.Member, fout);
-		}
-	} else {
-		static_assert(F.Kind == MEC_SECTION);
-		Failed |= writeByte(MEC_SECTION_MARK, fout);
-	}
-	return Failed;
-}
-
-// Writes fields I to the last, in the order of the layout.
-template <size_t I, typename Output> int WriteFields(Output &fout)
-{
-	if constexpr (I == MecFieldCount) {
-		return 0;
-	} else {
-		int Failed = WriteField<I>(fout);
-		return Failed | WriteFields<I + 1>(fout);
-	}
-}
-
 // Writes the record from its first byte to its last, field by field as the
 // layout lists them, to a stream or into memory; returns 1 when any byte
 // could not be written.
 template <typename Output> int WriteRecord(Output &fout)
 {
-	return WriteFields<0>(fout);
+	int Structure[8];
+	int Failed = 0;
+
+	for (const MecField &F : MecFields) {
+		if (F.Kind == MEC_BYTE) { // most fields: the quick way
+			Failed |= writeByte(Mech.*F.Byte, fout);
+			continue;
+		}
+		switch (F.Kind) {
+		case MEC_LEAD: Failed |= writeByte(0, fout); break;
+		case MEC_VERSION: Failed |= writeString(F.Bytes, fout) < 0; break;
+		case MEC_FIXED:
+			for (int k = 0; k < F.Width; k++)
+				Failed |= writeByte(F.Bytes[k], fout);
+			break;
+		case MEC_BYTE: break; // written above
+		case MEC_TEXT: Failed |= writeString(Mech.*F.Text, fout) < 0; break;
+		case MEC_LOCATIONS:
+			for (int Loc = 0; Loc < F.Width; Loc++)
+				Failed |= writeByte((Mech.*F.Row)[Loc], fout);
+			break;
+		case MEC_STRUCTURE:
+			StructureBytes(Mech.Tons, Structure);
+			for (int Value : Structure)
+				Failed |= writeByte(Value, fout);
+			break;
+		case MEC_WEAPONS:
+			Failed |= writeByte(Mech.*F.Byte, fout);
+			for (int i = 0; i < Mech.*F.Byte; i++) {
+				Failed |= writeByte(Mech.Weapon[i].Type, fout);
+				Failed |= writeByte(Mech.Weapon[i].Loc, fout);
+			}
+			break;
+		case MEC_ITEMS:
+			for (int l = 0; l < F.Width; l++) {
+				Failed |= writeByte((Mech.*F.Row)[l], fout);
+				for (int j = 0; j < (Mech.*F.Row)[l]; j++)
+					for (const MecItemPart &Part : MecItemParts)
+						Failed |= writeByte(Mech.Crit[l][j].*Part.Member,
+						                    fout);
+			}
+			break;
+		case MEC_SECTION: Failed |= writeByte(MEC_SECTION_MARK, fout); break;
+		}
+	}
+	return Failed;
 }
 
 } // namespace
