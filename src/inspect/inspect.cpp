@@ -30,30 +30,47 @@ struct Shown {
 // One reading at a time; the notes make it too large for the stack.
 Shown Current;
 
-void Fail(const char *Path, const char *What)
+// Fills in the failure, if the caller takes it, and gives INSPECT_FAILED.
+int Fail(InspectFailure *Failure, InspectFault Code, const char *File, const char *What)
 {
-	fprintf(stderr, "mecinfo: %s: %s\n", Path, What);
+	if (Failure != nullptr) {
+		Failure->Code = Code;
+		Failure->File = File;
+		snprintf(Failure->Message, sizeof Failure->Message, "%s", What);
+	}
+	return INSPECT_FAILED;
 }
 
-// Opens Path, or else Path.hmp, as mecforge names designs. Null with a
-// message when neither is a file that can be read.
-FILE *Open(const char *Path, char *Opened, size_t Size)
+// Whether Name opens only as a plain stream, as a folder does where the
+// reading of a design refuses it.
+int IsFolder(const char *Name)
+{
+	FILE *Plain = fopen(Name, "rb");
+	if (Plain == nullptr)
+		return 0;
+	fclose(Plain);
+	return 1;
+}
+
+// Opens Path, or else Path.hmp, as mecforge names designs. Null with the
+// failure when neither is a file that can be read; a missing Path where
+// Path.hmp is a folder is told as that folder.
+FILE *Open(const char *Path, char *Opened, size_t Size, InspectFailure *Failure)
 {
 	snprintf(Opened, Size, "%s", Path);
 	FILE *In = OpenDesignFile(Opened);
 	if (In != nullptr)
 		return In;
 	int Error = errno;
-	if ((size_t)snprintf(Opened, Size, "%s.hmp", Path) < Size &&
-	    (In = OpenDesignFile(Opened)) != nullptr)
+	int WithHmp = (size_t)snprintf(Opened, Size, "%s.hmp", Path) < Size;
+	if (WithHmp && (In = OpenDesignFile(Opened)) != nullptr)
 		return In;
-	FILE *Plain = fopen(Path, "rb"); // opens where only a folder's read fails
-	if (Plain != nullptr) {
-		fclose(Plain);
-		Fail(Path, "is a folder, not a file");
-	} else {
-		Fail(Path, strerror(Error));
-	}
+	if (IsFolder(Path))
+		Fail(Failure, FAULT_FOLDER, Path, "is a folder, not a file");
+	else if (WithHmp && Error == ENOENT && IsFolder(Opened))
+		Fail(Failure, FAULT_FOLDER, Opened, "is a folder, not a file");
+	else
+		Fail(Failure, FAULT_CANNOT_OPEN, Path, strerror(Error));
 	return nullptr;
 }
 
@@ -351,28 +368,27 @@ void Show(FILE *Out, const Shown &S, int Json)
 
 } // namespace
 
-int ShowDesignFile(const char *Path, FILE *Out, int Json, char *Code, int *IsDesign)
+int ShowDesignFile(const char *Path, FILE *Out, int Json, char *Code, int *IsDesign,
+                   InspectFailure *Failure)
 {
+	// The name opened, kept until the next call for the failure that names it.
+	static char *Opened;
 	size_t Room = strlen(Path) + sizeof ".hmp";
-	char *Opened = (char *)malloc(Room);
+	free(Opened);
+	Opened = (char *)malloc(Room);
 	*IsDesign = 0;
-	if (Opened == nullptr) {
-		Fail(Path, "out of memory");
+	if (Opened == nullptr)
+		return Fail(Failure, FAULT_NO_MEMORY, Path, "out of memory");
+	FILE *In = Open(Path, Opened, Room, Failure);
+	if (In == nullptr)
 		return INSPECT_FAILED;
-	}
-	FILE *In = Open(Path, Opened, Room);
-	if (In == nullptr) {
-		free(Opened);
-		return INSPECT_FAILED;
-	}
 	Shown &S = Current;
 	S.Path = Opened;
 	S.Size = FileSize(In);
 	if (S.Size < 0) {
-		Fail(Opened, "is no regular file: it cannot be read from its start again");
 		fclose(In);
-		free(Opened);
-		return INSPECT_FAILED;
+		return Fail(Failure, FAULT_NOT_REGULAR, Opened,
+		            "is no regular file: it cannot be read from its start again");
 	}
 	S.IsMec = IsMecFile(Opened, In);
 	S.Notes.Count = 0;
@@ -380,31 +396,27 @@ int ShowDesignFile(const char *Path, FILE *Out, int Json, char *Code, int *IsDes
 	int Status = INSPECT_OK;
 	if (S.IsMec) {
 		MecFault Fault;
-		if (ReadMec(In, &S.Record, &S.Lead, &Fault) != 0) {
-			Fail(Opened, Fault.Message);
-			Status = INSPECT_FAILED;
-		}
+		if (ReadMec(In, &S.Record, &S.Lead, &Fault) != 0)
+			Status = Fail(Failure, FAULT_BROKEN_MEC, Opened, Fault.Message);
 	} else {
 		ReadDesign(In, S);
 		memcpy(Code, S.Record.Code, sizeof S.Record.Code);
 		*IsDesign = 1;
 	}
 	if (!S.IsMec && ferror(In)) {
-		Fail(Opened, "cannot be read to its end");
-		Status = INSPECT_FAILED;
+		Status = Fail(Failure, FAULT_CANNOT_READ, Opened, "cannot be read to its end");
 		*IsDesign = 0;
 	}
 	fclose(In);
 	if (Status == INSPECT_OK)
 		Show(Out, S, Json);
-	free(Opened);
 	return Status;
 }
 
-int InspectFile(const char *Path, FILE *Out, int Json)
+int InspectFile(const char *Path, FILE *Out, int Json, InspectFailure *Failure)
 {
 	char Code[sizeof Mech.Code];
 	int IsDesign;
 
-	return ShowDesignFile(Path, Out, Json, Code, &IsDesign);
+	return ShowDesignFile(Path, Out, Json, Code, &IsDesign, Failure);
 }

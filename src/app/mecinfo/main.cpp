@@ -21,6 +21,15 @@ static const char Help[] =
         "NAME also finds NAME.hmp. Status 0 when every FILE was read, 1 for a\n"
         "usage error, 2 when a FILE cannot be opened or breaks the .mec layout.\n";
 
+// Each failure on stderr as it happens, after the name of the file.
+static void TellFailure(const InspectFailure &Failure)
+{
+	if (Failure.File != nullptr)
+		fprintf(stderr, "mecinfo: %s: %s\n", Failure.File, Failure.Message);
+	else
+		fprintf(stderr, "mecinfo: %s\n", Failure.Message);
+}
+
 int main(int argc, char **argv)
 {
 	int Json = 0;
@@ -51,7 +60,7 @@ int main(int argc, char **argv)
 		return STATUS_USAGE;
 	}
 
-	int Status = InspectFiles(argv + First, argc - First, stdout, Json);
+	int Status = InspectFiles(argv + First, argc - First, stdout, Json, TellFailure);
 	if (fflush(stdout) != 0 || ferror(stdout)) {
 		fputs("mecinfo: the results could not be written in full\n", stderr);
 		return STATUS_NO_OUTPUT;
