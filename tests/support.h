@@ -47,6 +47,14 @@ using Words = std::vector<std::string>;
 RunResult RunProgram(const Words &Program, const Words &Args,
                      const std::function<void()> &Setup = nullptr);
 
+// Runs Program with Args on a new pseudo-terminal, which is its controlling
+// terminal and its standard input, output and error unless Setup (run in
+// the child before exec) puts some of them elsewhere. Stdout holds what
+// reached the terminal; with FirstReadOnly, the terminal's other side is
+// closed after its first read, so that later writes to it fail.
+RunResult RunOnTerminal(const Words &Program, const Words &Args,
+                        const std::function<void()> &Setup = nullptr, bool FirstReadOnly = false);
+
 // The mecforge that the run tests drive. Built with WINDOWS_BUILD_RUNS, it
 // is the Windows build under Wine, named by the environment variable
 // MECFORGE_WINDOWS, one word per line, so that a word may hold spaces;

@@ -6,7 +6,6 @@
 // The runs that both builds share are in run_test.cpp, which this binary
 // runs too. Only standard output and the exit status are checked: under
 // Wine, standard error carries Wine's own messages.
-#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
@@ -37,29 +36,10 @@ RunResult RunIn(const std::string &Dir, const Names &Program, const Names &Args)
 // Runs the Windows build with Args on a terminal, where Wine gives it a
 // console and draws that console with escape sequences; returns the exit
 // status and what reached the terminal.
-std::pair<int, std::string> RunOnConsole(Names Program, const Names &Args)
+std::pair<int, std::string> RunOnConsole(const Names &Program, const Names &Args)
 {
-	int Master = -1;
-	pid_t Child = forkpty(&Master, nullptr, nullptr, nullptr);
-	if (Child == 0) {
-		Program.insert(Program.end(), Args.begin(), Args.end());
-		std::vector<char *> Argv;
-		for (std::string &Word : Program)
-			Argv.push_back(Word.data());
-		Argv.push_back(nullptr);
-		execvp(Argv[0], Argv.data());
-		_exit(127);
-	}
-	if (Child < 0)
-		return {-1, ""};
-	std::string Screen;
-	char Buf[4096];
-	for (ssize_t Got; (Got = read(Master, Buf, sizeof Buf)) > 0;)
-		Screen.append(Buf, (size_t)Got);
-	int Raw = 0;
-	waitpid(Child, &Raw, 0);
-	close(Master);
-	return {WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, Screen};
+	RunResult R = RunOnTerminal(Program, Args);
+	return {R.Status, R.Stdout};
 }
 
 const std::string LASER = Line("Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser");
