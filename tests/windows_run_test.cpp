@@ -189,3 +189,35 @@ TEST_F(Windows, WritesTheSameMecFilesAsTheLinuxBuild)
 		ASSERT_EQ(system("rm -rf linux windows"), 0);
 	}
 }
+
+// The players' guide's loops of cmd.exe over a folder, with mecforge.exe
+// beside the designs, where cmd.exe looks first: every design converts, a
+// name with a space included, and the batch file's loop names the one that
+// does not. (Wine has no PowerShell, so the guide's PowerShell lines are
+// not run.)
+TEST_F(Windows, CmdLoopsOfTheGuideConvertAFolder)
+{
+	Names Cmd = MecforgeCommand();
+	WriteFile("mecforge.exe", ReadFile(Cmd.back()));
+	Cmd.back() = "cmd";
+	WriteFile("Warden.hmp", ReadFile(EXAMPLES_DIR "/Warden.hmp"));
+	WriteFile("Two Words.hmp", Bytes(SampleDesign("B-1")));
+
+	RunResult R = RunProgram(Cmd, {"/c", "for %f in (*.hmp) do mecforge \"%~nf\""});
+	EXPECT_EQ(R.Status, 0);
+	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
+	EXPECT_EQ(ListDir(), (Names{"B-1.mec", "Two Words.hmp", "WDN-5K.mec", "Warden.hmp",
+	                            "mecforge.exe"}));
+
+	remove("B-1.mec");
+	remove("WDN-5K.mec");
+	WriteFile("Bad.hmp", Bytes(SampleDesign("CON")));
+	const std::string Batch = "@echo off\r\n"
+	                          "for %%f in (*.hmp) do mecforge \"%%~nf\" >nul || echo not "
+	                          "converted: %%f\r\n";
+	WriteFile("convert.bat", ByteVec(Batch.begin(), Batch.end()));
+	R = RunProgram(Cmd, {"/c", "convert.bat"});
+	EXPECT_EQ(R.Stdout, "not converted: Bad.hmp\r\n");
+	EXPECT_TRUE(FileExists("B-1.mec"));
+	EXPECT_TRUE(FileExists("WDN-5K.mec"));
+}
