@@ -193,12 +193,9 @@ Names PlainCodes()
 // A generated design: random fields, weapon records and slot codes, some
 // cut short or with more records announced than they hold. The model code
 // is a DOS name of up to 12 characters.
-HmpDesign Generated(uint32_t &State)
+HmpDesign Generated(NumberSequence &Sequence)
 {
-	auto Next = [&](uint32_t Below) {
-		State = State * 1103515245u + 12345u;
-		return (State >> 8) % Below;
-	};
+	auto Next = [&](uint32_t Below) { return Sequence.Next(Below); };
 	auto Text = [&](size_t Max) {
 		std::string S(Next((uint32_t)Max + 1), ' ');
 		for (char &C : S)
@@ -268,13 +265,13 @@ std::vector<LinuxCase> LinuxCases()
 	Names Plain = PlainCodes();
 	for (size_t k = 0; k < Plain.size(); k++)
 		Cases.push_back({"N" + std::to_string(k), Bytes(SampleDesign(Plain[k]))});
-	uint32_t State = 14;
+	NumberSequence Sequence = {14};
 	for (int k = 0; k < 300; k++) {
-		HmpDesign D = Generated(State);
+		HmpDesign D = Generated(Sequence);
 		ByteVec Design = Bytes(D);
 		if (k % 8 == 7) { // cut after the model code, anywhere
 			size_t Keep = 23 + D.Name.size() + D.Model.size();
-			Design.resize(Keep + (State >> 8) % (Design.size() - Keep));
+			Design.resize(Keep + (Sequence.State >> 8) % (Design.size() - Keep));
 		}
 		Cases.push_back({"G" + std::to_string(k), Design});
 	}

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/stat.h>
@@ -115,20 +114,6 @@ bool FileExists(const std::string &Name)
 {
 	struct stat Info;
 	return lstat(Name.c_str(), &Info) == 0;
-}
-
-std::vector<std::string> ListDir(const std::string &Dir)
-{
-	std::vector<std::string> Names;
-	DIR *D = opendir(Dir.c_str());
-	if (D == nullptr)
-		return Names;
-	while (dirent *E = readdir(D))
-		if (strcmp(E->d_name, ".") != 0 && strcmp(E->d_name, "..") != 0)
-			Names.push_back(E->d_name);
-	closedir(D);
-	std::sort(Names.begin(), Names.end());
-	return Names;
 }
 
 static std::string Slurp(int fd)

@@ -30,7 +30,6 @@ std::string CaptureStdout(const std::function<void()> &Body);
 void WriteFile(const std::string &Name, const ByteVec &Data);
 ByteVec ReadFile(const std::string &Name);
 bool FileExists(const std::string &Name);
-std::vector<std::string> ListDir(const std::string &Dir = ".");
 
 struct RunResult {
 	int Status; // exit status, or -1 when the process did not exit

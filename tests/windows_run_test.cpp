@@ -193,8 +193,10 @@ TEST_F(Windows, WritesTheSameMecFilesAsTheLinuxBuild)
 // The players' guide's loops of cmd.exe over a folder, with mecforge.exe
 // beside the designs, where cmd.exe looks first: every design converts, a
 // name with a space included, and the batch file's loop names the one that
-// does not. (Wine has no PowerShell, so the guide's PowerShell lines are
-// not run.)
+// does not. The loop for the prompt is typed in, as a player would: given
+// as a word of the command line it would come to cmd.exe with its quotes
+// escaped. (Wine has no PowerShell, so the guide's PowerShell lines are not
+// run.)
 TEST_F(Windows, CmdLoopsOfTheGuideConvertAFolder)
 {
 	Names Cmd = MecforgeCommand();
@@ -202,20 +204,26 @@ TEST_F(Windows, CmdLoopsOfTheGuideConvertAFolder)
 	Cmd.back() = "cmd";
 	WriteFile("Warden.hmp", ReadFile(EXAMPLES_DIR "/Warden.hmp"));
 	WriteFile("Two Words.hmp", Bytes(SampleDesign("B-1")));
+	auto Text = [](const std::string &Lines) { return ByteVec(Lines.begin(), Lines.end()); };
 
-	RunResult R = RunProgram(Cmd, {"/c", "for %f in (*.hmp) do mecforge \"%~nf\""});
+	WriteFile("typed", Text("for %f in (*.hmp) do mecforge \"%~nf\"\r\n"));
+	RunResult R = RunProgram(Cmd, {}, [] {
+		if (freopen("typed", "rb", stdin) == nullptr)
+			_exit(126);
+	});
 	EXPECT_EQ(R.Status, 0);
 	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
 	EXPECT_EQ(ListDir(), (Names{"B-1.mec", "Two Words.hmp", "WDN-5K.mec", "Warden.hmp",
-	                            "mecforge.exe"}));
+	                            "mecforge.exe", "typed"}));
 
 	remove("B-1.mec");
 	remove("WDN-5K.mec");
 	WriteFile("Bad.hmp", Bytes(SampleDesign("CON")));
-	const std::string Batch = "@echo off\r\n"
-	                          "for %%f in (*.hmp) do mecforge \"%%~nf\" >nul || echo not "
-	                          "converted: %%f\r\n";
-	WriteFile("convert.bat", ByteVec(Batch.begin(), Batch.end()));
+	WriteFile("convert.bat", Text("@echo off\r\n"
+	                              "for %%f in (*.hmp) do (\r\n"
+	                              "  mecforge \"%%~nf\" >nul\r\n"
+	                              "  if errorlevel 1 echo not converted: %%f\r\n"
+	                              ")\r\n"));
 	R = RunProgram(Cmd, {"/c", "convert.bat"});
 	EXPECT_EQ(R.Stdout, "not converted: Bad.hmp\r\n");
 	EXPECT_TRUE(FileExists("B-1.mec"));
