@@ -404,8 +404,9 @@ Session RunSession()
 	Place("LIB", {});
 	AddRun(Bat, "\\LIBCHECK.COM", "LIB");
 
-	// The screen: cleared before the report on the console only. A Ctrl-Z
-	// in a line goes to the console like any other character.
+	// The screen: cleared before the report on the console only. A control
+	// byte of a weapon name (Ctrl-Z) shows as '?' on the console, and goes
+	// into a redirected report as it is.
 	HmpDesign CtrlZ = SampleDesign("C-1");
 	CtrlZ.Weapons[0].Name = "Ctrl\x1AZ";
 	Place("SCREEN", {{"A.HMP", Bytes(SampleDesign("B-1"))}, {"C.HMP", Bytes(CtrlZ)}});
@@ -414,7 +415,8 @@ Session RunSession()
 	        {"\\MECFORGE.COM A >\\OUT\\SCR2.REP", "SCR2"},
 	        {"\\MECFORGE.COM A >NUL", "SCR3"},
 	        {"\\MECFORGE.COM NOPE", "SCR4"},
-	        {"\\MECFORGE.COM C", "SCR5"}};
+	        {"\\MECFORGE.COM C", "SCR5"},
+	        {"\\MECFORGE.COM C >\\OUT\\SCR6.REP", "SCR6"}};
 	for (const auto &[Command, Out] : Screens) {
 		Bat += "cls\r\necho MARK\r\n";
 		Bat += std::string(Command) + "\r\n";
@@ -653,15 +655,19 @@ TEST_F(Dos, ClearsTheScreenOnlyWhenTheReportGoesToTheConsole)
 	EXPECT_EQ(Rows(Report("SCR2")), Names{"MARK"});
 	EXPECT_EQ(Rows(Report("SCR3")), Names{"MARK"});
 	EXPECT_EQ(Rows(Report("SCR4")), (Names{"MARK", "Invalid Mech Name"}));
-	EXPECT_EQ(Rows(Report("SCR5")), Names{"Weapon #0 : 4 3 1 Ammo:0 0 Ctrl\x1AZ"});
+	EXPECT_EQ(Rows(Report("SCR5")), Names{"Weapon #0 : 4 3 1 Ammo:0 0 Ctrl?Z"});
 	const struct {
 		const char *Out;
 		int Status;
-	} Statuses[] = {{"SCR1", 0}, {"SCR2", 0}, {"SCR3", 0}, {"SCR4", 2}, {"SCR5", 0}};
+	} Statuses[] = {{"SCR1", 0}, {"SCR2", 0}, {"SCR3", 0},
+	                {"SCR4", 2}, {"SCR5", 0}, {"SCR6", 0}};
 	for (const auto &Run : Statuses)
 		EXPECT_EQ(Status(Run.Out), Run.Status) << Run.Out;
 	ByteVec Redirected = ReadFile(C("OUT/SCR2.REP"));
 	EXPECT_EQ(std::string(Redirected.begin(), Redirected.end()), LASER);
+	Redirected = ReadFile(C("OUT/SCR6.REP"));
+	EXPECT_EQ(std::string(Redirected.begin(), Redirected.end()),
+	          "Weapon #0 : 4 3 1 Ammo:0 0 Ctrl\x1AZ\r\n");
 }
 
 // LIBCHECK.COM's printf and snprintf against the host's, then its streams,
