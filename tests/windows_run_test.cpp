@@ -229,3 +229,28 @@ TEST_F(Windows, CmdLoopsOfTheGuideConvertAFolder)
 	EXPECT_TRUE(FileExists("B-1.mec"));
 	EXPECT_TRUE(FileExists("WDN-5K.mec"));
 }
+
+// On the console a control byte of a weapon name shows as '?': Wine draws
+// the console with escape sequences of its own, and none from the design
+// (ESC ] 52 ; would write the clipboard) reaches the terminal. Redirected,
+// the report keeps the bytes (the comparisons with the Linux build).
+TEST_F(Windows, ControlBytesOfTheDesignShowAsQuestionMarksOnTheConsole)
+{
+	HmpDesign D = SampleDesign("B-1");
+	D.Weapons[0].Name = "Clip\033]52;c\a";
+	WriteFile("A.hmp", Bytes(D));
+	auto [Status, Screen] = RunOnConsole(MecforgeCommand(), {"A"});
+	EXPECT_EQ(Status, 0);
+	std::string Text;
+	for (size_t k = 0; k < Screen.size(); k++) {
+		if (Screen.compare(k, 2, "\033[") == 0) { // Wine's own: ESC [ ... letter
+			k += 2;
+			while (k < Screen.size() && !isalpha((unsigned char)Screen[k]))
+				k++;
+			continue;
+		}
+		Text += Screen[k];
+	}
+	EXPECT_NE(Text.find("Clip?]52;c?"), std::string::npos) << Text;
+	EXPECT_EQ(Screen.find("\033]"), std::string::npos);
+}
