@@ -20,11 +20,12 @@ jobs=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 . tools/need.sh
 need cmake g++ make libgtest-dev # and perl, which every Debian has
 
-# The checkout as it stands, committed or not, without its build folder.
+# The checkout as it stands, committed or not, without its build folder;
+# every file new (-m), so that nothing built from an earlier mutant is kept.
 rm -rf "$tree" "$logs"
 mkdir -p "$tree" "$logs"
 git ls-files -z --cached --others --exclude-standard -- . ':!build' ':!web/node_modules' |
-	tar --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -xf - -C "$tree"
+	tar --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -xmf - -C "$tree"
 (cd "$tree" && cmake --preset ci -B "$build" -DMECFORGE_CORPUS_DIR="$corpus" >"$logs/configure" 2>&1) ||
 	{ cat "$logs/configure"; exit 1; }
 
