@@ -11,8 +11,8 @@
 # `./dev example` leaves them, at its top and in build/example/, with
 # build/release/ holding the tools, which are also first on the PATH.
 # The README's section for players must also stand word for word in the
-# players' guide. Exits 0 when all agree, 77 (skipped) without jq, which
-# some examples use, and 1 otherwise.
+# players' guide, which is plain ASCII. Exits 0 when all agree, 77
+# (skipped) without jq, which some examples use, and 1 otherwise.
 use strict;
 use warnings;
 use File::Temp qw(tempdir);
@@ -153,6 +153,13 @@ if ($Readme && $Guide) {
 		print "$Guide does not hold the section for players of $Readme word for word\n";
 		$Failures++;
 	}
+}
+
+# The guide is also README.TXT of the MS-DOS zip, read with DOS's own
+# characters: plain ASCII only.
+if ($Guide && Slurp($Guide) =~ /([^\x00-\x7F].{0,20})/s) {
+	print "$Guide holds a byte that is not ASCII, before \"$1\"\n";
+	$Failures++;
 }
 
 print "$Checked commands checked, $Failures disagree\n";
