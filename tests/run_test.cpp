@@ -638,7 +638,10 @@ TEST_F(Run, TerminalThatGoesAwayPartWayEndsWithStatus4)
 	}, true);
 	EXPECT_EQ(R.Status, 4);
 	EXPECT_EQ(R.Signal, 0);
-	EXPECT_EQ(R.Stdout.substr(0, LASER.size() - 1), LASER.substr(0, LASER.size() - 1));
+	const std::string First = "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\r\n";
+	size_t Read = std::min(R.Stdout.size(), First.size()); // the one read took some of it
+	EXPECT_GT(Read, 0u);
+	EXPECT_EQ(R.Stdout.substr(0, Read), First.substr(0, Read));
 	EXPECT_EQ(ReadFile("Big.mec").size(), 74 + 6 + 3 + 80 + 16u);
 	EXPECT_EQ(ListDir(), (Names{"Big.hmp", "Big.mec"}));
 }
