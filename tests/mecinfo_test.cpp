@@ -729,7 +729,13 @@ TEST_F(Mecinfo, RunStatusesAndMessages)
 		}
 		EXPECT_EQ(!R.Stdout.empty(), C.HasStdout) << What;
 	}
-	RunResult R = RunMecinfo({"--version"});
+	RunResult R = RunMecinfo({"--help"});
+	EXPECT_NE(
+	        R.Stdout.find("1 for a\nusage error, 2 when a FILE cannot be opened or breaks the "
+	                      ".mec layout,\n4 when the results cannot be written in full.\n"),
+	        std::string::npos)
+	        << R.Stdout; // every status that mecinfo gives
+	R = RunMecinfo({"--version"});
 	EXPECT_EQ(R.Stdout, "mecinfo " MECFORGE_VERSION "\n"); // the project's version
 	R = RunMecinfo({"--json", "Warden", "Warden.hmp"});
 	EXPECT_EQ(std::count(R.Stdout.begin(), R.Stdout.end(), '\n'), 3); // two files, the groups

@@ -19,7 +19,8 @@ static const char Help[] =
         "\n"
         "FILE is a .mec file (by its name or its version text) or an HMP design;\n"
         "NAME also finds NAME.hmp. Status 0 when every FILE was read, 1 for a\n"
-        "usage error, 2 when a FILE cannot be opened or breaks the .mec layout.\n";
+        "usage error, 2 when a FILE cannot be opened or breaks the .mec layout,\n"
+        "4 when the results cannot be written in full.\n";
 
 // Each failure on stderr as it happens, after the name of the file.
 static void TellFailure(const InspectFailure &Failure)
