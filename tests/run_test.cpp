@@ -16,8 +16,6 @@
 
 namespace {
 
-using Names = std::vector<std::string>;
-
 class Run : public RunsMecforge {};
 
 #ifdef WINDOWS_BUILD_RUNS
@@ -34,7 +32,7 @@ const bool CLOSED_STDOUT_SEEN = false;
 const bool CLOSED_STDOUT_SEEN = true;
 #endif
 
-const std::string LASER = "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n";
+const std::string LASER = "Weapon #0 : 4 3 1 Ammo:0 0 Small Laser\n";
 
 // What mecforge itself wrote to standard error.
 std::string OwnStderr(const RunResult &R)
@@ -58,7 +56,7 @@ TEST_F(Run, MessagesAndStatusesOfTheTwoFailures)
 	WriteFile("Y.hmp", Bytes(SampleDesign("B-1")));
 	mkdir("Dir.hmp", 0755);
 	const struct {
-		Names Args;
+		Words Args;
 		int Status;
 		const char *Stdout;
 	} Cases[] = {
@@ -77,7 +75,7 @@ TEST_F(Run, MessagesAndStatusesOfTheTwoFailures)
 		EXPECT_EQ(R.Stdout, Console(C.Stdout)) << What;
 		EXPECT_EQ(OwnStderr(R), "") << What;
 	}
-	EXPECT_EQ(ListDir(), (Names{"Dir.hmp", "Real.hmp", "Y.hmp"}));
+	EXPECT_EQ(ListDir(), (Words{"Dir.hmp", "Real.hmp", "Y.hmp"}));
 }
 
 TEST_F(Run, ConvertsUnderTheModelCodeFromTheFile)
@@ -90,7 +88,7 @@ TEST_F(Run, ConvertsUnderTheModelCodeFromTheFile)
 	EXPECT_EQ(R.Stdout, Console(LASER)); // no clear sequence
 	EXPECT_EQ(OwnStderr(R), "");
 	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
-	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
+	EXPECT_EQ(ListDir(), (Words{"A.hmp", "B-1.mec"}));
 }
 
 TEST_F(Run, ArgumentIsUsedAsItStands)
@@ -123,7 +121,7 @@ TEST_F(Run, ClearsTheScreenOnlyOnATerminal)
 			else
 				unsetenv("TERM");
 		});
-		std::string Line = "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\r\n";
+		std::string Line = "Weapon #0 : 4 3 1 Ammo:0 0 Small Laser\r\n";
 		EXPECT_EQ(R.Stdout, strcmp(Term, "xterm") == 0 ? "\033[H\033[2J" + Line : Line)
 		        << Term;
 		EXPECT_EQ(R.Status, 0);
@@ -138,7 +136,7 @@ TEST_F(Run, RefusedModelCodeEndsWithStatus3AndCreatesNothing)
 		RunResult R = RunMecforge({"A"});
 		EXPECT_EQ(R.Status, 3) << Code;
 		EXPECT_EQ(R.Stdout, Console(LASER + "Cannot write " + Code + ".mec\n"));
-		EXPECT_EQ(ListDir(), Names{"A.hmp"});
+		EXPECT_EQ(ListDir(), Words{"A.hmp"});
 	}
 	EXPECT_FALSE(FileExists("../up.mec"));
 }
@@ -191,7 +189,7 @@ TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 		EXPECT_EQ(R.Status, 3) << C.What;
 		EXPECT_EQ(R.Stdout, Console(LASER + "Cannot write B-1.mec\n")) << C.What;
 		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), Old)) << C.What;
-		EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"})) << C.What;
+		EXPECT_EQ(ListDir(), (Words{"A.hmp", "B-1.mec"})) << C.What;
 		chmod("B-1.mec", 0644);
 	}
 
@@ -200,8 +198,8 @@ TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 	RunResult R = RunMecforge({"A"});
 	EXPECT_EQ(R.Status, 3);
 	EXPECT_EQ(R.Stdout, Console(LASER + "Cannot write B-1.mec\n"));
-	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
-	EXPECT_EQ(ListDir("B-1.mec"), Names{});
+	EXPECT_EQ(ListDir(), (Words{"A.hmp", "B-1.mec"}));
+	EXPECT_EQ(ListDir("B-1.mec"), Words{});
 }
 
 // Standard output that refuses the report: the .mec is still written in
@@ -298,7 +296,7 @@ TEST_F(Run, ModelCodeThatIsNotUtf8)
 		EXPECT_EQ(R.Status, 0) << C.In1252;
 		EXPECT_EQ(R.Stdout, LASER) << C.In1252;
 		EXPECT_TRUE(SameBytes(ReadFile(Name), SampleMec(C.Code))) << C.In1252;
-		EXPECT_EQ(ListDir(), (Names{"A.hmp", Name})) << C.In1252;
+		EXPECT_EQ(ListDir(), (Words{"A.hmp", Name})) << C.In1252;
 		remove(Name.c_str());
 	}
 }
@@ -310,7 +308,7 @@ TEST_F(Run, EmptyModelCodeWritesDotMec)
 	RunResult R = RunMecforge({"A"});
 	EXPECT_EQ(R.Status, 0);
 	EXPECT_EQ(R.Stdout, Console(LASER));
-	EXPECT_EQ(ListDir(), (Names{".mec", "A.hmp"}));
+	EXPECT_EQ(ListDir(), (Words{".mec", "A.hmp"}));
 	EXPECT_TRUE(SameBytes(ReadFile(".mec"), SampleMec("")));
 }
 
@@ -390,9 +388,9 @@ TEST_F(Run, FullDeviceLeavesTheOldFileAndNoPartialOne)
 		EXPECT_EQ(R.Stderr, "") << HasOld;
 		if (HasOld) {
 			EXPECT_TRUE(SameBytes(ReadFile("full/B-1.mec"), Old));
-			EXPECT_EQ(ListDir("full"), (Names{"A.hmp", "B-1.mec", "filler"}));
+			EXPECT_EQ(ListDir("full"), (Words{"A.hmp", "B-1.mec", "filler"}));
 		} else {
-			EXPECT_EQ(ListDir("full"), (Names{"A.hmp", "filler"}));
+			EXPECT_EQ(ListDir("full"), (Words{"A.hmp", "filler"}));
 		}
 	}
 }
@@ -446,8 +444,8 @@ TEST_F(Run, InterruptedWriteLeavesTheOldFileAndNoTemporaryOne)
 				RunResult R = RunMecforge({"A"}, [&] { Interrupt(At, Signal); });
 				EXPECT_EQ(R.Signal, Signal) << What;
 				EXPECT_EQ(R.Stderr, "") << What;
-				const Names Left =
-				        HasOld ? Names{"A.hmp", "B-1.mec"} : Names{"A.hmp"};
+				const Words Left =
+				        HasOld ? Words{"A.hmp", "B-1.mec"} : Words{"A.hmp"};
 				EXPECT_EQ(ListDir(), Left) << What;
 				if (HasOld) {
 					EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), Old)) << What;
@@ -462,7 +460,7 @@ TEST_F(Run, InterruptedWriteLeavesTheOldFileAndNoTemporaryOne)
 	EXPECT_EQ(R.Status, 0);
 	EXPECT_EQ(R.Stdout, LASER);
 	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
-	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
+	EXPECT_EQ(ListDir(), (Words{"A.hmp", "B-1.mec"}));
 }
 #endif
 
@@ -521,7 +519,7 @@ TEST_F(Run, SymbolicLinkIsReplacedAndItsTargetNotWritten)
 		EXPECT_TRUE(S_ISREG(Info.st_mode)) << Target;
 		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1"))) << Target;
 		EXPECT_TRUE(SameBytes(ReadFile("target"), Old)) << Target;
-		EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec", "target"})) << Target;
+		EXPECT_EQ(ListDir(), (Words{"A.hmp", "B-1.mec", "target"})) << Target;
 	}
 }
 
@@ -541,7 +539,7 @@ TEST_F(Run, WritesInPlaceWhereNoTemporaryFileCanBeCreated)
 		EXPECT_EQ(R.Stdout, LASER) << OldSize;
 		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1"))) << OldSize;
 		EXPECT_EQ(ModeOf("B-1.mec"), 0666u);
-		EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"})) << OldSize;
+		EXPECT_EQ(ListDir(), (Words{"A.hmp", "B-1.mec"})) << OldSize;
 	}
 
 	remove("B-1.mec");
@@ -555,7 +553,7 @@ TEST_F(Run, WritesInPlaceWhereNoTemporaryFileCanBeCreated)
 	EXPECT_EQ(R.Status, 3);
 	EXPECT_EQ(R.Stdout, LASER + "Cannot write B-1.mec\n");
 	EXPECT_TRUE(SameBytes(ReadFile("target"), Old));
-	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec", "target"}));
+	EXPECT_EQ(ListDir(), (Words{"A.hmp", "B-1.mec", "target"}));
 }
 #endif
 
@@ -583,16 +581,17 @@ TEST_F(Run, ControlBytesFromTheDesignShowAsQuestionMarksOnATerminal)
 		       Code + ".mec" + End;
 	};
 
-	RunResult Shown = RunOnTerminal(MecforgeCommand(), {"A"}, [] { setenv("TERM", "dumb", 1); });
+	RunResult Shown =
+	        RunOnTerminal(MecforgeCommand(), {"A"}, [] { setenv("TERM", "dumb", 1); });
 	EXPECT_EQ(Shown.Status, 3);
 	EXPECT_EQ(Shown.Stdout, Report("Clip?]52;c;aGk=?", std::string(31, '?') + " ~",
 	                               std::string(33, '?') + "\xA0\xFF", "x/?[2J", "\r\n"));
 
 	RunResult Redirected = RunMecforge({"A"});
 	EXPECT_EQ(Redirected.Status, 3);
-	EXPECT_EQ(Redirected.Stdout, Report("Clip\033]52;c;aGk=\a", C0 + " ~", C1 + "\xFF",
-	                                    "x/\033[2J", "\n"));
-	EXPECT_EQ(ListDir(), Names{"A.hmp"});
+	EXPECT_EQ(Redirected.Stdout,
+	          Report("Clip\033]52;c;aGk=\a", C0 + " ~", C1 + "\xFF", "x/\033[2J", "\n"));
+	EXPECT_EQ(ListDir(), Words{"A.hmp"});
 }
 
 // The clear looks at standard output alone: with standard input on a
@@ -618,7 +617,7 @@ TEST_F(Run, ClearFollowsStandardOutputAloneWhenTheStreamsAreMixed)
 			_exit(126);
 	});
 	EXPECT_EQ(ToTerminal.Status, 0);
-	EXPECT_EQ(ToTerminal.Stdout, "\033[H\033[2JWeapon #0 : 4 3 1 Ammo:0 0 Medium Laser\r\n");
+	EXPECT_EQ(ToTerminal.Stdout, "\033[H\033[2JWeapon #0 : 4 3 1 Ammo:0 0 Small Laser\r\n");
 }
 #endif
 
@@ -632,26 +631,29 @@ TEST_F(Run, TerminalThatGoesAwayPartWayEndsWithStatus4)
 	HmpDesign Big = SampleDesign("Big");
 	Big.Weapons.assign(20000, Big.Weapons[0]); // far more than the terminal holds
 	WriteFile("Big.hmp", Bytes(Big));
-	RunResult R = RunOnTerminal(MecforgeCommand(), {"Big"}, [] {
-		signal(SIGHUP, SIG_IGN);
-		setenv("TERM", "dumb", 1);
-	}, true);
+	RunResult R = RunOnTerminal(
+	        MecforgeCommand(), {"Big"},
+	        [] {
+		        signal(SIGHUP, SIG_IGN);
+		        setenv("TERM", "dumb", 1);
+	        },
+	        true);
 	EXPECT_EQ(R.Status, 4);
 	EXPECT_EQ(R.Signal, 0);
-	const std::string First = "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\r\n";
+	const std::string First = "Weapon #0 : 4 3 1 Ammo:0 0 Small Laser\r\n";
 	size_t Read = std::min(R.Stdout.size(), First.size()); // the one read took some of it
 	EXPECT_GT(Read, 0u);
 	EXPECT_EQ(R.Stdout.substr(0, Read), First.substr(0, Read));
 	EXPECT_EQ(ReadFile("Big.mec").size(), 74 + 6 + 3 + 80 + 16u);
-	EXPECT_EQ(ListDir(), (Names{"Big.hmp", "Big.mec"}));
+	EXPECT_EQ(ListDir(), (Words{"Big.hmp", "Big.mec"}));
 }
 
 // mecinfo's results, its help and its version into a full device: status 4.
 TEST_F(Run, MecinfoIntoAFullDeviceEndsWithStatus4)
 {
 	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
-	for (const Names &Args : {Names{"A.hmp"}, Names{"--json", "A.hmp"}, Names{"--help"},
-	                          Names{"--version"}}) {
+	for (const Words &Args :
+	     {Words{"A.hmp"}, Words{"--json", "A.hmp"}, Words{"--help"}, Words{"--version"}}) {
 		RunResult R = RunProgram({MECINFO}, Args, [] {
 			int Full = open("/dev/full", O_WRONLY);
 			if (Full < 0 || dup2(Full, STDOUT_FILENO) < 0)
