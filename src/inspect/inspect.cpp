@@ -65,12 +65,15 @@ FILE *Open(const char *Path, char *Opened, size_t Size, InspectFailure *Failure)
 	int WithHmp = (size_t)snprintf(Opened, Size, "%s.hmp", Path) < Size;
 	if (WithHmp && (In = OpenDesignFile(Opened)) != nullptr)
 		return In;
+	if (WithHmp && Error == ENOENT && !IsFolder(Path) && IsFolder(Opened)) {
+		Fail(Failure, FAULT_FOLDER, Opened, "is a folder, not a file");
+		return nullptr;
+	}
+	snprintf(Opened, Size, "%s", Path); // the name that the failure is about
 	if (IsFolder(Path))
-		Fail(Failure, FAULT_FOLDER, Path, "is a folder, not a file");
-	else if (WithHmp && Error == ENOENT && IsFolder(Opened))
 		Fail(Failure, FAULT_FOLDER, Opened, "is a folder, not a file");
 	else
-		Fail(Failure, FAULT_CANNOT_OPEN, Path, strerror(Error));
+		Fail(Failure, FAULT_CANNOT_OPEN, Opened, strerror(Error));
 	return nullptr;
 }
 

@@ -21,7 +21,8 @@ enum InspectFault {
 // A failure, for the caller to tell: File, then what is wrong with it.
 struct InspectFailure {
 	InspectFault Code;
-	const char *File;  // as given, or with .hmp added; kept until the next call
+	const char *File;  // as given, or with .hmp added, kept until the next call
+	                   // (out of memory, the caller's own Path)
 	char Message[200]; // "is a folder, not a file", "byte 53 should ..."
 };
 
