@@ -118,8 +118,8 @@ void Weapons(MecStream &S, const MecField &F, rMech &R)
 	snprintf(What, sizeof What, "be %s, a weapon count of 0 to %d", F.Name, F.Most);
 	int Weapons = R.*F.Byte = Count(S, F.Most, What);
 	for (int i = 0; i < Weapons; i++) {
-		int Part[2];
-		for (int k = 0; k < 2; k++) {
+		int Part[sizeof MecWeaponParts / sizeof *MecWeaponParts]; // Type, then Loc
+		for (size_t k = 0; k < sizeof Part / sizeof *Part; k++) {
 			snprintf(What, sizeof What,
 			         "hold the %s of weapon %d of the %d that byte %ld counts",
 			         MecWeaponParts[k], i, Weapons, CountAt);
