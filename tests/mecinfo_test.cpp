@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "hmp/hmp_reader.h"
+#include "inspect/hmp_items.h"
 #include "inspect/inspect.h"
 #include "inspect/notes.h"
 #include "mech/mec_writer.h"
@@ -702,4 +703,51 @@ TEST(MecinfoText, BytesShowAsWindows1252AndControlsEscaped)
 	          std::string::npos);
 	EXPECT_NE(Json.Out.find("HMP weapon code 54, \\\"\\\"q\\\"\\\""), std::string::npos);
 	remove(Dir.c_str());
+}
+
+// A few rows of the item table, written out from the list of codes: items of
+// both tech bases, the two meanings from 0x33 upward, the rows chosen where
+// the list's readers disagree, the torpedo ammunition put in the rule's
+// order, and codes that mean nothing on one tech base or on both.
+TEST(MecinfoItems, CodesNameTheirItemsOnEachTechBase)
+{
+	const struct {
+		uint32_t Code;
+		const char *InnerSphere, *Clan;
+	} Rows[] = {
+	        {0x0000, "empty slot", "empty slot"},
+	        {0x0014, "endo steel structure", "endo steel structure"},
+	        {0x0015, "ferro-fibrous armour", "ferro-fibrous armour"},
+	        {0x000A, "double heat sink", "Clan double heat sink"},
+	        {0x0023, "stealth armour", "stealth armour"},
+	        {0x0024, "Blue Shield (optional rules)", nullptr},
+	        {0x0025, "compact heat sinks (two per slot)",
+	         "laser heat sink or compact heat sinks"},
+	        {0x0029, nullptr, nullptr},
+	        {0x0033, "ER large laser", "Clan ER large laser"},
+	        {0x0036, "laser anti-missile system", "Clan ER PPC"},
+	        {0x0037, "large laser", "Clan flamer"},
+	        {0x0042, "anti-missile system", "Clan LB 2-X AC"},
+	        {0x0068, "SRM-4", "Clan Sniper artillery"},
+	        {0x00CF, "one-shot Thunderbolt", "one-shot SRM-2"},
+	        {0x00D5, "Clan one-shot SRM-4", "vehicle flamer"},
+	        {0x00DD, "Clan Thumper artillery", "grenade launcher"},
+	        {0x00F7, nullptr, nullptr},
+	        {0x0136, "Clan one-shot streak LRM-20", "Clan one-shot streak LRM-20"},
+	        {0x01AF, "C3 slave unit", "C3 slave unit"},
+	        {0x01CE, "AC/2 ammunition", nullptr},
+	        {0x01F9, "SRM-6 ammunition", "Clan Thumper artillery ammunition"},
+	        {0x0272, "Clan SRT-2 ammunition", "LRT-5 ammunition"},
+	        {0x0277, "Clan streak LRM-15 ammunition", "SRT-4 ammunition"},
+	        {0x02BF, "mortar/8 ammunition (optional rules)",
+	         "mortar/8 ammunition (optional rules)"},
+	        {0x02C0, nullptr, nullptr},
+	        {0x10037, nullptr, nullptr}, // the caller takes off the high half
+	};
+	auto Str = [](const char *Name) { return std::string(Name ? Name : "(none)"); };
+	for (const auto &R : Rows) {
+		EXPECT_EQ(Str(HmpItemName(R.Code, TECH_INNER_SPHERE)), Str(R.InnerSphere))
+		        << R.Code;
+		EXPECT_EQ(Str(HmpItemName(R.Code, TECH_CLAN)), Str(R.Clan)) << R.Code;
+	}
 }
