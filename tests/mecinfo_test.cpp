@@ -690,18 +690,25 @@ TEST_F(Mecinfo, InspectingKeepsTheGlobalRecordForAConversion)
 TEST(MecinfoText, BytesShowAsWindows1252AndControlsEscaped)
 {
 	HmpDesign D;
-	D.Name = std::string("\x80\x81\xE9\\\x01", 5);
+	// the euro sign, the five bytes of no character among others, e acute
+	D.Name = std::string("\x80\x81\xE9\\\x01\x8D\x8F\x90\x9D\x9F", 10);
 	D.Weapons = {{1, 54, 1, 0, 0, "\"q\""}};
 	ByteVec Data = Bytes(D);
 	std::string Dir = ::testing::TempDir() + "text.hmp";
 	WriteFile(Dir, Data);
 	Shown Text = Inspect({Dir}, 0);
-	EXPECT_NE(Text.Out.find("Name              \xE2\x82\xAC\xC2\x81\xC3\xA9\\\\\\x01\n"),
-	          std::string::npos);
+	EXPECT_NE(
+	        Text.Out.find("Name              \xE2\x82\xAC\\x81\xC3\xA9\\\\\\x01\\x8D\\x8F\\x90"
+	                      "\\x9D\xC5\xB8\n"),
+	        std::string::npos)
+	        << Text.Out;
 	Shown Json = Inspect({Dir}, 1);
-	EXPECT_NE(Json.Out.find("\"Name\":\"\xE2\x82\xAC\xC2\x81\xC3\xA9\\\\\\u0001\""),
-	          std::string::npos);
-	EXPECT_NE(Json.Out.find("HMP weapon code 54, \\\"\\\"q\\\"\\\""), std::string::npos);
+	EXPECT_NE(Json.Out.find("\"Name\":\"\xE2\x82\xAC\\u0081\xC3\xA9\\\\\\u0001\\u008d\\u008f"
+	                        "\\u0090\\u009d\xC5\xB8\""),
+	          std::string::npos)
+	        << Json.Out;
+	EXPECT_NE(Json.Out.find("HMP weapon code 54"), std::string::npos);
+	EXPECT_NE(Json.Out.find(", \\\"\\\"q\\\"\\\""), std::string::npos);
 	remove(Dir.c_str());
 }
 
@@ -750,4 +757,325 @@ TEST(MecinfoItems, CodesNameTheirItemsOnEachTechBase)
 		        << R.Code;
 		EXPECT_EQ(Str(HmpItemName(R.Code, TECH_CLAN)), Str(R.Clan)) << R.Code;
 	}
+}
+
+namespace {
+
+// A strict reader of one JSON text: the grammar of the standard, strings
+// with no raw control byte and only its escapes, UTF-8 well-formed
+// throughout, nothing after the value. It collects each member's key and,
+// for a string value, the string decoded to UTF-8.
+struct StrictJson {
+	explicit StrictJson(std::string Line) : Text(std::move(Line)) {}
+	std::string Text;
+	bool Good = false;
+	size_t At = 0;
+	std::vector<std::pair<std::string, std::string>> Members;
+	std::string Error;
+
+	bool Fail(const char *What)
+	{
+		if (Error.empty())
+			Error = std::string(What) + " at byte " + std::to_string(At);
+		return false;
+	}
+	void Blanks()
+	{
+		while (At < Text.size() && strchr(" \t\r\n", Text[At]) != nullptr && Text[At])
+			At++;
+	}
+	bool Take(char C)
+	{
+		Blanks();
+		if (At < Text.size() && Text[At] == C) {
+			At++;
+			return true;
+		}
+		return false;
+	}
+	static void Utf8(std::string &Out, unsigned Point)
+	{
+		if (Point < 0x80) {
+			Out += (char)Point;
+		} else if (Point < 0x800) {
+			Out += (char)(0xC0 | Point >> 6);
+			Out += (char)(0x80 | (Point & 0x3F));
+		} else {
+			Out += (char)(0xE0 | Point >> 12);
+			Out += (char)(0x80 | (Point >> 6 & 0x3F));
+			Out += (char)(0x80 | (Point & 0x3F));
+		}
+	}
+	bool String(std::string &Out)
+	{
+		if (!Take('"'))
+			return Fail("a string expected");
+		while (At < Text.size()) {
+			unsigned char C = (unsigned char)Text[At];
+			if (C == '"') {
+				At++;
+				return true;
+			}
+			if (C < 0x20)
+				return Fail("a raw control byte in a string");
+			if (C == '\\') {
+				if (++At >= Text.size())
+					break;
+				char E = Text[At++];
+				const char *Plain = strchr("\"\\/bfnrt", E);
+				if (E != 'u' && (Plain == nullptr || E == '\0'))
+					return Fail("an escape that JSON has not");
+				if (E != 'u') {
+					Out += "\"\\/\b\f\n\r\t"[Plain - "\"\\/bfnrt"];
+					continue;
+				}
+				if (At + 4 > Text.size() ||
+				    Text.substr(At, 4).find_first_not_of(
+				            "0123456789abcdefABCDEF") != std::string::npos)
+					return Fail("a \\u escape without four hex digits");
+				Utf8(Out, (unsigned)std::stoul(Text.substr(At, 4), nullptr, 16));
+				At += 4;
+				continue;
+			}
+			int Length = C < 0x80                 ? 1
+			             : C >= 0xC2 && C <= 0xDF ? 2
+			             : C >= 0xE0 && C <= 0xEF ? 3
+			             : C >= 0xF0 && C <= 0xF4 ? 4
+			                                      : 0;
+			if (Length == 0 || At + (size_t)Length > Text.size())
+				return Fail("a byte of no UTF-8 character");
+			unsigned char Second = (unsigned char)Text[At + (Length > 1)];
+			if (Length > 1 &&
+			    ((C == 0xE0 && Second < 0xA0) || (C == 0xED && Second > 0x9F) ||
+			     (C == 0xF0 && Second < 0x90) || (C == 0xF4 && Second > 0x8F)))
+				return Fail("an overlong form, a surrogate or a code point out of "
+				            "range");
+			for (int k = 1; k < Length; k++)
+				if (((unsigned char)Text[At + (size_t)k] & 0xC0) != 0x80)
+					return Fail("a UTF-8 sequence cut short");
+			Out.append(Text, At, (size_t)Length);
+			At += (size_t)Length;
+		}
+		return Fail("a string that does not end");
+	}
+	bool Value()
+	{
+		Blanks();
+		if (At >= Text.size())
+			return Fail("a value expected");
+		char C = Text[At];
+		if (C == '{') {
+			At++;
+			if (Take('}'))
+				return true;
+			do {
+				std::string Key, Got;
+				if (!String(Key) || !Take(':'))
+					return Fail("a member expected");
+				Blanks();
+				bool IsString = At < Text.size() && Text[At] == '"';
+				if (IsString ? !String(Got) : !Value())
+					return false;
+				Members.push_back(
+				        {Key, IsString ? Got : std::string("(not a string)")});
+			} while (Take(','));
+			return Take('}') || Fail("'}' expected");
+		}
+		if (C == '[') {
+			At++;
+			if (Take(']'))
+				return true;
+			do
+				if (!Value())
+					return false;
+			while (Take(','));
+			return Take(']') || Fail("']' expected");
+		}
+		if (C == '"') {
+			std::string Ignored;
+			return String(Ignored);
+		}
+		for (const char *Word : {"true", "false", "null"})
+			if (Text.compare(At, strlen(Word), Word) == 0) {
+				At += strlen(Word);
+				return true;
+			}
+		size_t From = At;
+		if (At < Text.size() && Text[At] == '-')
+			At++;
+		if (At < Text.size() && Text[At] == '0')
+			At++;
+		else if (At < Text.size() && Text[At] >= '1' && Text[At] <= '9')
+			while (At < Text.size() && isdigit((unsigned char)Text[At]))
+				At++;
+		else
+			return Fail("a value expected");
+		if (Text.compare(At, 1, ".") == 0 || Text.compare(At, 1, "e") == 0)
+			return Fail("a number that mecinfo does not write");
+		return At > From;
+	}
+	bool Whole()
+	{
+		if (Value()) {
+			Blanks();
+			Good = At == Text.size() || Fail("bytes after the value");
+		}
+		return Good;
+	}
+	// The decoded value of the first member named Key, or "(none)".
+	std::string Member(const std::string &Key) const
+	{
+		for (const auto &M : Members)
+			if (M.first == Key)
+				return M.second;
+		return "(none)";
+	}
+};
+
+// Each line of Out, read strictly; a line that is no JSON text fails the
+// test.
+std::vector<StrictJson> JsonLines(const std::string &Out)
+{
+	std::vector<StrictJson> Lines;
+	size_t From = 0;
+	for (size_t End; (End = Out.find('\n', From)) != std::string::npos; From = End + 1) {
+		Lines.emplace_back(Out.substr(From, End - From));
+		EXPECT_TRUE(Lines.back().Whole())
+		        << Lines.back().Error << " in " << Lines.back().Text;
+	}
+	EXPECT_EQ(From, Out.size()) << "the output does not end with a line end";
+	return Lines;
+}
+
+} // namespace
+
+TEST(MecinfoJsonReader, RefusesWhatAStrictParserRefuses)
+{
+	const struct {
+		std::string Line;
+		bool Good;
+	} Cases[] = {
+	        {"{\"a\":\"x\\u0001\\\"\\\\\",\"b\":[1,-2,null,true,{}]}", true},
+	        {"{\"a\":\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"}", true},
+	        {std::string("{\"a\":\"\x01\"}"), false},
+	        {"{\"a\":\"\x7F\"}", true}, // DEL is no JSON control
+	        {"{\"a\":\"\\x41\"}", false},
+	        {"{\"a\":\"\xE9\"}", false},
+	        {"{\"a\":\"\xC0\xAF\"}", false},
+	        {"{\"a\":\"\xED\xA0\x80\"}", false},
+	        {"{\"a\":\"\xC2\"}", false},
+	        {"{\"a\":1,}", false},
+	        {"{\"a\":01}", false},
+	        {"{\"a\":1} x", false},
+	};
+	for (const auto &C : Cases) {
+		StrictJson J(C.Line);
+		EXPECT_EQ(J.Whole(), C.Good) << C.Line << ": " << J.Error;
+	}
+}
+
+// Every control byte, the quotation mark and the backslash in a file name,
+// a design name, a model code and a weapon name: each JSON line reads
+// strictly and gives the name back, and the text view shows each byte.
+TEST_F(Mecinfo, EveryJsonLineIsStrictWhateverTheNamesHold)
+{
+	std::string Special = "\"\\\x7F";
+	for (int C = 1; C < 0x20; C++)
+		Special += (char)C;
+	Words Files = {"--json"};
+	for (char C : Special) {
+		HmpDesign D;
+		D.Name = std::string("N") + C + "n";
+		D.Model = std::string("M") + C;
+		D.Weapons = {{1, 54, 1, 0, 0, std::string("W") + C}};
+		Files.push_back(std::string("F") + C + ".hmp");
+		WriteFile(Files.back(), Bytes(D));
+	}
+	HmpDesign Nul; // a NUL in a text ends it in the record
+	Nul.Name = std::string("N\0n", 3);
+	Nul.Model = std::string("M\0", 2);
+	WriteFile("Nul.hmp", Bytes(Nul));
+	Files.push_back("Nul.hmp");
+
+	RunResult R = RunMecinfo(Files);
+	EXPECT_EQ(R.Status, 0) << R.Stderr;
+	std::vector<StrictJson> Lines = JsonLines(R.Stdout);
+	ASSERT_EQ(Lines.size(), Special.size() + 2); // the designs, Nul, the groups
+	for (size_t k = 0; k < Special.size(); k++) {
+		std::string C(1, Special[k]);
+		SCOPED_TRACE("byte " + std::to_string((unsigned char)Special[k]));
+		EXPECT_EQ(Lines[k].Member("file"), "F" + C + ".hmp");
+		EXPECT_EQ(Lines[k].Member("Name"), "N" + C + "n");
+		EXPECT_EQ(Lines[k].Member("Code"), "M" + C);
+		EXPECT_NE(Lines[k].Member("message").find("\"W" + C + "\""), std::string::npos)
+		        << Lines[k].Member("message");
+	}
+	EXPECT_EQ(Lines[Special.size()].Member("Name"), "N");
+	EXPECT_EQ(Lines[Special.size()].Member("Code"), "M");
+
+	// The text view: the header line names the file with its bytes escaped.
+	Files.erase(Files.begin());
+	R = RunMecinfo(Files);
+	for (char C : Special) {
+		char Escaped[8];
+		snprintf(Escaped, sizeof Escaped, "\\x%02X", (unsigned char)C);
+		std::string Shown = C == '\\' ? "\\\\" : C == '"' ? "\"" : Escaped;
+		EXPECT_NE(("\n" + R.Stdout).find("\nF" + Shown + ".hmp: HMP design"),
+		          std::string::npos)
+		        << Shown;
+	}
+	for (char C : R.Stdout)
+		EXPECT_FALSE((unsigned char)C < 0x20 && C != '\n') << "a raw control byte";
+}
+
+// File names that are not UTF-8 throughout: in JSON each byte from 0x80 up
+// read as Latin-1, with the exact bytes beside; in the text view the bytes
+// of no character, and C1 controls, escaped.
+TEST_F(Mecinfo, FileNamesThatAreNotUtf8)
+{
+	const struct {
+		std::string Name, Json, Hex, Text;
+	} Cases[] = {
+	        {"CT-\xA2.hmp", "CT-\xC2\xA2.hmp", "43542da22e686d70", "CT-\\xA2.hmp"},
+	        {"\xFF.hmp", "\xC3\xBF.hmp", "ff2e686d70", "\\xFF.hmp"},
+	        {"\xED\xA0\x80.hmp", "\xC3\xAD\xC2\xA0\xC2\x80.hmp", "eda0802e686d70",
+	         "\\xED\\xA0\\x80.hmp"}, // a surrogate
+	        {"\xE2\x82.hmp", "\xC3\xA2\xC2\x82.hmp", "e2822e686d70", "\\xE2\\x82.hmp"},
+	        {"\xC3\xA9t\xC3\xA9.hmp", "\xC3\xA9t\xC3\xA9.hmp", "", "\xC3\xA9t\xC3\xA9.hmp"},
+	        {"a\xC2\x9B.hmp", "a\xC2\x9B.hmp", "", "a\\xC2\\x9B.hmp"}, // U+009B, a C1 control
+	};
+	Words Args = {"--json"};
+	for (const auto &C : Cases) {
+		WriteFile(C.Name, Bytes(SampleDesign("SAME")));
+		Args.push_back(C.Name);
+	}
+	RunResult R = RunMecinfo(Args);
+	EXPECT_EQ(R.Status, 0);
+	std::vector<StrictJson> Lines = JsonLines(R.Stdout);
+	ASSERT_EQ(Lines.size(), std::size(Cases) + 1);
+	const StrictJson &Groups = Lines.back();
+	std::vector<std::string> GroupFiles, GroupHex;
+	for (const auto &M : Groups.Members) {
+		if (M.first == "file" && M.second != "SAME.mec")
+			GroupFiles.push_back(M.second);
+		if (M.first == "file_bytes_hex")
+			GroupHex.push_back(M.second);
+	}
+	std::vector<std::string> WantFiles, WantHex;
+	for (size_t k = 0; k < std::size(Cases); k++) {
+		const auto &C = Cases[k];
+		SCOPED_TRACE(C.Text);
+		EXPECT_EQ(Lines[k].Member("file"), C.Json);
+		EXPECT_EQ(Lines[k].Member("file_bytes_hex"), C.Hex.empty() ? "(none)" : C.Hex);
+		WantFiles.push_back(C.Json);
+		if (!C.Hex.empty())
+			WantHex.push_back(C.Hex);
+	}
+	EXPECT_EQ(GroupFiles, WantFiles); // the group of the one model code
+	EXPECT_EQ(GroupHex, WantHex);
+
+	Args.erase(Args.begin());
+	R = RunMecinfo(Args);
+	for (const auto &C : Cases)
+		EXPECT_NE(R.Stdout.find(C.Text + ": HMP design"), std::string::npos) << C.Text;
 }

@@ -288,9 +288,8 @@ void Show(FILE *Out, const Shown &S, int Json)
 			fprintf(Out, "    and %ld more notes, not shown\n", L.NotKept);
 		return;
 	}
-	fputs("{\"file\":\"", Out);
-	PutPath(Out, S.Path, 1);
-	fputc('"', Out);
+	fputc('{', Out);
+	PutJsonPath(Out, "file", S.Path);
 	fprintf(Out, ",\"format\":\"%s\",\"size\":%ld,\"record\":", S.IsMec ? "mec" : "hmp",
 	        S.Size);
 	JsonRecord(Out, S);
