@@ -1079,3 +1079,65 @@ TEST_F(Mecinfo, FileNamesThatAreNotUtf8)
 	for (const auto &C : Cases)
 		EXPECT_NE(R.Stdout.find(C.Text + ": HMP design"), std::string::npos) << C.Text;
 }
+
+// A .mec file is told apart by its extension in any case: a damaged one is
+// refused at the layout, never shown as a design; other names are designs.
+TEST_F(Mecinfo, TheMecExtensionInAnyCaseMakesAMecFile)
+{
+	ByteVec Design = Bytes(SampleDesign("B-1"));
+	const struct {
+		const char *Name;
+		bool Mec;
+	} Cases[] = {
+	        {"X.mec", true}, {"X.MEC", true}, {"X.Mec", true},
+	        {"X.mEc", true}, {"X.meC", true}, {"X.mecx", false},
+	        {"X.me", false}, {"Xmec", false}, {"X.mec.hmp", false},
+	};
+	for (const auto &C : Cases) {
+		WriteFile(C.Name, Design);
+		RunResult R = RunMecinfo({C.Name});
+		if (C.Mec) {
+			EXPECT_EQ(R.Status, 2) << C.Name;
+			EXPECT_EQ(R.Stdout, "") << C.Name;
+			EXPECT_EQ(R.Stderr.rfind(std::string("mecinfo: ") + C.Name + ": byte ", 0),
+			          0u)
+			        << R.Stderr;
+		} else {
+			EXPECT_EQ(R.Status, 0) << C.Name;
+			EXPECT_EQ(R.Stdout.rfind(std::string(C.Name) + ": HMP design", 0), 0u)
+			        << R.Stdout;
+		}
+		remove(C.Name);
+	}
+}
+
+// 200 notes are kept and shown; from the 201st on they are counted.
+TEST_F(Mecinfo, NotesPastTheTwoHundredKeptAreCounted)
+{
+	for (int Records : {200, 201, 202}) {
+		SCOPED_TRACE(Records);
+		HmpDesign D;
+		D.Weapons.assign((size_t)Records, HmpWeapon{1, 300, 1, 0, 0, ""}); // no item
+		WriteFile("X.hmp", Bytes(D));
+		Shown Text = Inspect({"X.hmp"}, 0);
+		int Past = Records - 200;
+		EXPECT_NE(Text.Out.find("  notes: " + std::to_string(Records) + "\n"),
+		          std::string::npos);
+		EXPECT_NE(Text.Out.find("weapon record 199, HMP weapon code 300"),
+		          std::string::npos);
+		EXPECT_EQ(Text.Out.find("weapon record 200, "), std::string::npos);
+		size_t More = Text.Out.find("    and " + std::to_string(Past) +
+		                            " more notes, not shown\n");
+		EXPECT_EQ(More != std::string::npos, Past > 0)
+		        << Text.Out.substr(Text.Out.size() - 300);
+		Shown Json = Inspect({"X.hmp"}, 1);
+		std::vector<StrictJson> Lines = JsonLines(Json.Out);
+		ASSERT_EQ(Lines.size(), 1u);
+		int Kinds = 0;
+		for (const auto &M : Lines[0].Members)
+			Kinds += M.first == "kind";
+		EXPECT_EQ(Kinds, 200);
+		EXPECT_NE(Json.Out.find(",\"notes_not_shown\":" + std::to_string(Past) + "}"),
+		          std::string::npos);
+	}
+}
