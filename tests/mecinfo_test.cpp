@@ -176,7 +176,7 @@ TEST_F(Mecinfo, ShowsTheExampleDesignAsItsMecFileWithNoNotes)
 	EXPECT_EQ(S.Status, INSPECT_OK);
 	EXPECT_EQ(Words1(S.Out), std::string("Warden.hmp: HMP design, 636 bytes, as mecforge "
 	                                     "writes it to WDN-5K.mec\n") +
-	                                 WardenRecord + "notes: none\n");
+	                                 WardenRecord + "notes: none\nleft out: nothing\n");
 	EXPECT_FALSE(FileExists("WDN-5K.mec")); // nothing written
 }
 
@@ -319,13 +319,23 @@ const NoteList &NoteListOf(const ByteVec &Data)
 	return List;
 }
 
+// Whether the note is one of the model code's: the designs of these tests
+// have none, which all of them note; EachNoteKindsSentence tests them.
+bool OfTheModelCode(const Note &N)
+{
+	return N.Kind == NOTE_CODE_EMPTY || N.Kind == NOTE_CODE_REFUSED ||
+	       N.Kind == NOTE_CODE_PAST_END;
+}
+
+// The notes of reading Data, but the model code's.
 std::vector<Noted> NotesOf(const ByteVec &Data)
 {
 	const NoteList &List = NoteListOf(Data);
 	std::vector<Noted> Out;
 	for (int k = 0; k < List.Count; k++) {
 		const Note &N = List.Notes[k];
-		Out.push_back({N.Kind, N.Offset, N.Loc, N.Slot, N.Value});
+		if (!OfTheModelCode(N))
+			Out.push_back({N.Kind, N.Offset, N.Loc, N.Slot, N.Value});
 	}
 	return Out;
 }
@@ -417,14 +427,17 @@ TEST(MecinfoNotes, EachNoteOnADesignThatShowsIt)
 	}
 }
 
-// The sentence of the first note of reading Data.
+// The sentence of the first note of reading Data, but the model code's.
 std::string FirstSentence(const ByteVec &Data)
 {
 	const NoteList &List = NoteListOf(Data);
-	if (List.Count == 0)
+	int First = 0;
+	while (First < List.Count && OfTheModelCode(List.Notes[First]))
+		First++;
+	if (First == List.Count)
 		return "(no note)";
 	FILE *Out = tmpfile();
-	PutNoteMessage(Out, List.Notes[0], 0);
+	PutNoteMessage(Out, List.Notes[First], 0);
 	std::string Text(ftell(Out), '\0');
 	rewind(Out);
 	Text.resize(fread(Text.data(), 1, Text.size(), Out));
@@ -1065,8 +1078,13 @@ TEST_F(Mecinfo, EveryJsonLineIsStrictWhateverTheNamesHold)
 		EXPECT_EQ(Lines[k].Member("file"), "F" + C + ".hmp");
 		EXPECT_EQ(Lines[k].Member("Name"), "N" + C + "n");
 		EXPECT_EQ(Lines[k].Member("Code"), "M" + C);
-		EXPECT_NE(Lines[k].Member("message").find("\"W" + C + "\""), std::string::npos)
-		        << Lines[k].Member("message");
+		std::string Messages;
+		for (const auto &M : Lines[k].Members)
+			if (M.first == "message")
+				Messages += M.second + "\n";
+		EXPECT_NE(Messages.find(", \"W" + C + "\": the code has no .mec type"),
+		          std::string::npos)
+		        << Messages;
 	}
 	EXPECT_EQ(Lines[Special.size()].Member("Name"), "N");
 	EXPECT_EQ(Lines[Special.size()].Member("Code"), "M");
@@ -1175,7 +1193,8 @@ TEST_F(Mecinfo, NotesPastTheTwoHundredKeptAreCounted)
 	for (int Records : {200, 201, 202}) {
 		SCOPED_TRACE(Records);
 		HmpDesign D;
-		D.Weapons.assign((size_t)Records, HmpWeapon{1, 300, 1, 0, 0, ""}); // no item
+		D.Model = "B-1";
+		D.Weapons.assign((size_t)Records, HmpWeapon{1, 300, 1, 0, 0, ""}); // no .mec type
 		WriteFile("X.hmp", Bytes(D));
 		Shown Text = Inspect({"X.hmp"}, 0);
 		int Past = Records - 200;
@@ -1188,6 +1207,13 @@ TEST_F(Mecinfo, NotesPastTheTwoHundredKeptAreCounted)
 		                            " more notes, not shown\n");
 		EXPECT_EQ(More != std::string::npos, Past > 0)
 		        << Text.Out.substr(Text.Out.size() - 300);
+		// The summary counts every record, kept as a note or not.
+		EXPECT_NE(
+		        Text.Out.find("  left out: " + std::to_string(Records) +
+		                      " mortar/1 (optional rules) (weapon records 0, 1, 2, 3, 4, 5 "
+		                      "and " +
+		                      std::to_string(Records - 6) + " more)\n"),
+		        std::string::npos);
 		Shown Json = Inspect({"X.hmp"}, 1);
 		std::vector<StrictJson> Lines = JsonLines(Json.Out);
 		ASSERT_EQ(Lines.size(), 1u);
@@ -1195,7 +1221,346 @@ TEST_F(Mecinfo, NotesPastTheTwoHundredKeptAreCounted)
 		for (const auto &M : Lines[0].Members)
 			Kinds += M.first == "kind";
 		EXPECT_EQ(Kinds, 200);
-		EXPECT_NE(Json.Out.find(",\"notes_not_shown\":" + std::to_string(Past) + "}"),
+		EXPECT_NE(Json.Out.find(",\"notes_not_shown\":" + std::to_string(Past) + ","),
 		          std::string::npos);
 	}
+}
+
+// The text view of the notes, from "notes:" to the summary line.
+std::string NotesView(const HmpDesign &D)
+{
+	WriteFile("X.hmp", Bytes(D));
+	Shown S = Inspect({"X.hmp"}, 0);
+	size_t From = S.Out.find("  notes:");
+	return From == std::string::npos ? S.Out : S.Out.substr(From);
+}
+
+// Each note kind on a small design that shows it, with the sentence that a
+// player reads, written out by hand; and the summary line that follows.
+// The designs have the model code B-1: the text lengths at 19 and 21, the
+// code at 23, TechBase at 60, ArmourType at 78, the weapon records from 138
+// (12 bytes and the name each), the slot table after them (at 138 when
+// there are none), 48 bytes a location block.
+TEST_F(Mecinfo, EachNoteKindsSentence)
+{
+	struct Case {
+		const char *What;
+		std::function<void(HmpDesign &)> Make;
+		std::vector<std::string> Lines;
+	};
+	const Case Cases[] = {
+	        {"nothing to note", [](HmpDesign &) {}, {"  notes: none", "  left out: nothing"}},
+	        {"a weapon code with no .mec type",
+	         [](HmpDesign &D) {
+		         D.Weapons = {{2, 54, 1, 0, 0, "X"}};
+	         },
+	         {"  notes: 1",
+	          "    note at byte 138: weapon record 0, HMP weapon code 54 (laser anti-missile "
+	          "system), \"X\": the code has no .mec type, so the record's 2 entries are left "
+	          "out",
+	          "  left out: 2 laser anti-missile system (weapon record 0)"}},
+	        {"a weapon code that no table knows",
+	         [](HmpDesign &D) {
+		         D.Weapons = {{1, 41, 1, 0, 0, "Y"}};
+	         },
+	         {"  notes: 1",
+	          "    note at byte 138: weapon record 0, HMP weapon code 41, \"Y\": the code has "
+	          "no .mec type, so the record's 1 entry is left out",
+	          "  left out: 1 weapon of unknown HMP code 41 (weapon record 0)"}},
+	        {"two records of one code",
+	         [](HmpDesign &D) {
+		         D.Weapons = {{1, 66, 1, 0, 0, "A"}, {1, 66, 2, 0, 0, "B"}};
+	         },
+	         {"  notes: 2",
+	          "    note at byte 138: weapon record 0, HMP weapon code 66 (anti-missile "
+	          "system), \"A\": the code has no .mec type, so the record's 1 entry is left out",
+	          "    note at byte 151: weapon record 1, HMP weapon code 66 (anti-missile "
+	          "system), \"B\": the code has no .mec type, so the record's 1 entry is left out",
+	          "  left out: 2 anti-missile system (weapon records 0 and 1)"}},
+	        {"entries past the 40th",
+	         [](HmpDesign &D) {
+		         D.Weapons = {{38, 56, 1, 0, 0, ""}, {5, 57, 1, 0, 0, ""}};
+	         },
+	         {"  notes: 1",
+	          "    note at byte 150: weapon record 1, \"\": 3 of its 5 entries lie past the "
+	          "40th and are left out",
+	          "  left out: 3 small laser entries past the 40th (weapon record 1)"}},
+	        {"a long design name",
+	         [](HmpDesign &D) { D.Name = std::string(40, 'a'); },
+	         {"  notes: 1",
+	          "    note at byte 21: the design name is 40 characters long; the record keeps "
+	          "the first 39",
+	          "  left out: nothing"}},
+	        {"a long model code",
+	         [](HmpDesign &D) { D.Model = std::string(41, 'a'); },
+	         {"  notes: 1",
+	          "    note at byte 23: the model code is 41 characters long; the record keeps "
+	          "the first 39",
+	          "  left out: nothing"}},
+	        {"a long weapon name",
+	         [](HmpDesign &D) {
+		         D.Weapons = {{1, 56, 1, 0, 0, std::string(50, 'w')}};
+	         },
+	         {"  notes: 1",
+	          "    note at byte 150: the name of weapon record 0 is 50 characters long; the "
+	          "report keeps the first 39",
+	          "  left out: nothing"}},
+	        {"a slot code that is not recognised",
+	         [](HmpDesign &D) {
+		         SetSlots(D, 2, {1, 0x15});
+	         }, // left torso
+	         {"  notes: 1",
+	          "    note at byte 190: location 3 (left torso) slot 1: slot code 0x00000015 "
+	          "(ferro-fibrous armour) is not recognised and is left out",
+	          "  left out: 1 slot of ferro-fibrous armour"}},
+	        {"slot codes grouped, one that no table knows",
+	         [](HmpDesign &D) {
+		         SetSlots(D, 1, {0x29, 0x14, 0x10014});
+	         }, // left arm
+	         {"  notes: 3",
+	          "    note at byte 138: location 5 (left arm) slot 0: slot code 0x00000029 is "
+	          "not recognised and is left out",
+	          "    note at byte 142: location 5 (left arm) slot 1: slot code 0x00000014 "
+	          "(endo steel structure) is not recognised and is left out",
+	          "    note at byte 146: location 5 (left arm) slot 2: slot code 0x00010014 "
+	          "(endo steel structure) is not recognised and is left out",
+	          "  left out: 1 slot of unknown code 0x00000029, 2 slots of endo steel "
+	          "structure"}},
+	        {"an item one code past its location",
+	         [](HmpDesign &D) {
+		         SetSlots(D, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F});
+		         D.Trailer.assign(4, 0);
+	         },
+	         {"  notes: 1",
+	          "    note at byte 174: location 5 (left arm) slot 9: the AC/5 of 4 slots (code "
+	          "0x0000003F) runs 1 codes past the location's twelfth, so every later location "
+	          "is read that much further on",
+	          "  left out: nothing"}},
+	        {"an item two codes past its location",
+	         [](HmpDesign &D) {
+		         SetSlots(D, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F});
+		         D.Trailer.assign(8, 0);
+	         },
+	         {"  notes: 1",
+	          "    note at byte 178: location 5 (left arm) slot 10: the AC/5 of 4 slots (code "
+	          "0x0000003F) runs 2 codes past the location's twelfth, so every later location "
+	          "is read that much further on",
+	          "  left out: nothing"}},
+	        {"the end of the file in the slot table",
+	         [](HmpDesign &D) { D.Slots.resize(95); },
+	         {"  notes: 1",
+	          "    note at byte 518: the file ends at byte 518, inside slot code of location 1 "
+	          "(centre torso) slot 11 (from byte 518): from there on every field reads as "
+	          "past the end",
+	          "  left out: nothing"}},
+	        {"the lead text",
+	         [](HmpDesign &D) { D.Lead = "V4.00"; },
+	         {"  notes: 1",
+	          "    warning at byte 0: the file begins with \"V4.00\", not \"V5.00\", the "
+	          "version text of HMP design files: it may be no HMP design",
+	          "  left out: nothing"}},
+	        {"mixed tech",
+	         [](HmpDesign &D) { D.TechBase = 2; },
+	         {"  notes: 1",
+	          "    warning at byte 60: the TechBase word is 2 (mixed): in such files 7 more "
+	          "16-bit words (14 bytes) follow it before Legs, which this reading does not; "
+	          "later fields may be misread",
+	          "  left out: nothing"}},
+	        {"Clan tech",
+	         [](HmpDesign &D) { D.TechBase = 1; },
+	         {"  notes: 1",
+	          "    warning at byte 60: the TechBase word is 1 (the second tech base): its "
+	          "item numbers mean other items, with other slot counts, than the reading's "
+	          "tables; items may be misread",
+	          "  left out: nothing"}},
+	        {"patchwork armour",
+	         [](HmpDesign &D) { D.ArmourType = 7; },
+	         {"  notes: 1",
+	          "    warning at byte 78: ArmourType is 7 (patchwork): in such files 11 more "
+	          "16-bit words (22 bytes) follow it, which this reading does not; later fields "
+	          "may be misread",
+	          "  left out: nothing"}},
+	        {"a battle-force length byte",
+	         [](HmpDesign &D) { D.BF2Length = (int8_t)0x90; },
+	         {"  notes: 1",
+	          "    warning at byte 56: the battle-force text length byte is 0x90: the file's "
+	          "length field is 16 bits, the reading takes this one byte as signed and skips "
+	          "nothing; later fields may be misread",
+	          "  left out: nothing"}},
+	        {"an ammunition code's shots",
+	         [](HmpDesign &D) {
+		         SetSlots(D, 8, {0, 0x1F0});
+	         }, // centre torso
+	         {"  notes: 1",
+	          "    warning at byte 478: location 1 (centre torso) slot 1: slot code "
+	          "0x000001F0, LRM-5 ammunition, has 0 in its third byte (the shot count in real "
+	          "files) where the table gives the State 24",
+	          "  left out: nothing"}},
+	        {"a Clan design's kept weapon and item",
+	         [](HmpDesign &D) {
+		         D.TechBase = 1;
+		         D.Weapons = {{1, 55, 4, 0, 0, "L"}, {1, 10, 4, 0, 0, ""}};
+		         SetSlots(D, 4, {0x37, 0, 10}); // right arm: the laser, a double heat sink
+	         },
+	         {"  notes: 4",
+	          "    warning at byte 60: the TechBase word is 1 (the second tech base): its "
+	          "item numbers mean other items, with other slot counts, than the reading's "
+	          "tables; items may be misread",
+	          "    warning at byte 138: weapon record 0: HMP code 55 is kept as large laser "
+	          "(type 1); on a Clan design it means Clan flamer",
+	          "    note at byte 151: weapon record 1, HMP weapon code 10 (Clan double heat "
+	          "sink), \"\": the code has no .mec type, so the record's 1 entry is left out",
+	          "    warning at byte 307: location 4 (right arm) slot 0: slot code 0x00000037 "
+	          "is kept as large laser (weapon type 1); on a Clan design it means Clan "
+	          "flamer",
+	          "  left out: 1 Clan double heat sink (weapon record 1)"}},
+	        {"a Clan design's codes named",
+	         [](HmpDesign &D) {
+		         D.TechBase = 1;
+		         SetSlots(D, 1, {0x15, 0x42});
+	         },
+	         {"  notes: 3",
+	          "    warning at byte 60: the TechBase word is 1 (the second tech base): its "
+	          "item numbers mean other items, with other slot counts, than the reading's "
+	          "tables; items may be misread",
+	          "    note at byte 138: location 5 (left arm) slot 0: slot code 0x00000015 "
+	          "(ferro-fibrous armour) is not recognised and is left out",
+	          "    note at byte 142: location 5 (left arm) slot 1: slot code 0x00000042 (Clan "
+	          "LB 2-X AC) is not recognised and is left out",
+	          "  left out: 1 slot of ferro-fibrous armour, 1 slot of Clan LB 2-X AC"}},
+	        {"a mixed design of Clan chassis",
+	         [](HmpDesign &D) {
+		         D.TechBase = 2;
+		         D.Legs = 1; // the chassis's tech word
+		         SetSlots(D, 1, {0x42});
+	         },
+	         {"  notes: 2",
+	          "    warning at byte 60: the TechBase word is 2 (mixed): in such files 7 more "
+	          "16-bit words (14 bytes) follow it before Legs, which this reading does not; "
+	          "later fields may be misread",
+	          "    note at byte 138: location 5 (left arm) slot 0: slot code 0x00000042 (Clan "
+	          "LB 2-X AC) is not recognised and is left out",
+	          "  left out: 1 slot of Clan LB 2-X AC"}},
+	        {"a mixed design whose chassis's tech is no tech",
+	         [](HmpDesign &D) {
+		         D.TechBase = 2;
+		         D.Legs = 5;
+		         SetSlots(D, 1, {0x42, 0x15, 0x24, 0x38});
+	         },
+	         {"  notes: 5",
+	          "    warning at byte 60: the TechBase word is 2 (mixed): in such files 7 more "
+	          "16-bit words (14 bytes) follow it before Legs, which this reading does not; "
+	          "later fields may be misread",
+	          "    note at byte 138: location 5 (left arm) slot 0: slot code 0x00000042 "
+	          "(Inner Sphere or Clan: anti-missile system or Clan LB 2-X AC) is not "
+	          "recognised and is left out",
+	          "    note at byte 142: location 5 (left arm) slot 1: slot code 0x00000015 "
+	          "(ferro-fibrous armour) is not recognised and is left out",
+	          "    note at byte 146: location 5 (left arm) slot 2: slot code 0x00000024 "
+	          "(Inner Sphere or Clan: Blue Shield (optional rules) or unknown) is not "
+	          "recognised and is left out",
+	          "    warning at byte 150: location 5 (left arm) slot 3: slot code 0x00000038 "
+	          "is kept as medium laser (weapon type 2); on a Clan design it means Clan ER "
+	          "large pulse laser",
+	          "  left out: 1 slot of Inner Sphere or Clan: anti-missile system or Clan LB 2-X "
+	          "AC, 1 slot of ferro-fibrous armour, 1 slot of Inner Sphere or Clan: Blue "
+	          "Shield (optional rules) or unknown"}},
+	        {"a model code that holds a space",
+	         [](HmpDesign &D) { D.Model = "A B"; },
+	         {"  notes: 1",
+	          "    warning at byte 23: the model code holds a space: MECFORGE.COM on MS-DOS "
+	          "refuses it",
+	          "  left out: nothing"}},
+	        {"a model code that names a device",
+	         [](HmpDesign &D) { D.Model = "con"; },
+	         {"  notes: 2",
+	          "    warning at byte 23: the model code names a device: mecforge.exe on "
+	          "Windows refuses it",
+	          "    warning at byte 23: the model code names a device: MECFORGE.COM on MS-DOS "
+	          "refuses it",
+	          "  left out: nothing"}},
+	        {"a model code that holds a slash",
+	         [](HmpDesign &D) { D.Model = "a/b"; },
+	         {"  notes: 3",
+	          "    warning at byte 23: the model code holds a character that is refused in "
+	          "file names: mecforge on Linux refuses it",
+	          "    warning at byte 23: the model code holds a character that is refused in "
+	          "file names: mecforge.exe on Windows refuses it",
+	          "    warning at byte 23: the model code holds a character that is refused in "
+	          "file names: MECFORGE.COM on MS-DOS refuses it",
+	          "  left out: nothing"}},
+	        {"an empty model code",
+	         [](HmpDesign &D) { D.Model = ""; },
+	         {"  notes: 2",
+	          "    warning at byte 23: the model code is empty: the record goes to .mec, a "
+	          "hidden file on Linux",
+	          "    warning at byte 23: the model code is empty: MECFORGE.COM on MS-DOS "
+	          "refuses it",
+	          "  left out: nothing"}},
+	};
+	for (const Case &C : Cases) {
+		HmpDesign D;
+		D.Model = "B-1";
+		C.Make(D);
+		std::string Want;
+		for (const std::string &Line : C.Lines)
+			Want += Line + "\n";
+		EXPECT_EQ(NotesView(D), Want) << C.What;
+	}
+}
+
+// A model code read past the end of the file holds 0xFF bytes, and names
+// its file so.
+TEST_F(Mecinfo, AModelCodeReadPastTheEndOfTheFile)
+{
+	HmpDesign D;
+	D.Model = "ABCD";
+	ByteVec Data = Bytes(D);
+	Data.resize(25); // the code's first two bytes
+	WriteFile("X.hmp", Data);
+	Shown S = Inspect({"X.hmp"}, 0);
+	EXPECT_NE(S.Out.find("  Code              AB\xC3\xBF\xC3\xBF\n"), std::string::npos);
+	std::string Notes = S.Out.substr(S.Out.find("  notes:"));
+	EXPECT_EQ(Notes,
+	          "  notes: 2\n"
+	          "    note at byte 23: the file ends at byte 25, inside Model (from byte 23): "
+	          "from there on every field reads as past the end\n"
+	          "    warning at byte 23: the model code is read past the end of the file: 2 "
+	          "of its 4 bytes are 0xFF\n"
+	          "  left out: nothing\n");
+}
+
+// The JSON view's members beyond the common ones: item and tech on the notes
+// of codes left out (null where no table knows the code), system on a
+// refused model code, none on the others; left_out on a design alone.
+TEST_F(Mecinfo, JsonNotesNameTheirItemsAndSystems)
+{
+	HmpDesign D;
+	D.Model = "A:B";
+	D.TechBase = 1;
+	D.Weapons = {{1, 66, 1, 0, 0, "Burow"}, {1, 56, 1, 0, 0, "M"}};
+	SetSlots(D, 1, {0x15, 0x29});
+	WriteFile("X.hmp", Bytes(D));
+	std::vector<StrictJson> Lines = JsonLines(Inspect({"X.hmp"}, 1).Out);
+	ASSERT_EQ(Lines.size(), 1u);
+	std::string Got;
+	for (const auto &M : Lines[0].Members)
+		if (M.first == "kind" || M.first == "item" || M.first == "tech" ||
+		    M.first == "system" || M.first == "left_out")
+			Got += M.first + "=" + M.second + "\n";
+	EXPECT_EQ(Got, "kind=model-code-refused\nsystem=linux\n"
+	               "kind=model-code-refused\nsystem=windows\n"
+	               "kind=model-code-refused\nsystem=dos\n"
+	               "kind=tech-base-second\n"
+	               "kind=unknown-weapon\nitem=Clan LB 2-X AC\ntech=Clan\n"
+	               "kind=clan-meaning\n"
+	               "kind=unknown-slot-code\nitem=ferro-fibrous armour\ntech=Clan\n"
+	               "kind=unknown-slot-code\nitem=(not a string)\ntech=Clan\n"
+	               "left_out=left out: 1 slot of ferro-fibrous armour, 1 slot of unknown code "
+	               "0x00000029, 1 Clan LB 2-X AC (weapon record 0)\n");
+	EXPECT_NE(Lines[0].Text.find("\"item\":null"), std::string::npos);
+
+	ConvertExample(); // a .mec file has no summary
+	Lines = JsonLines(Inspect({"WDN-5K.mec"}, 1).Out);
+	EXPECT_EQ(Lines.at(0).Member("left_out"), "(none)");
 }

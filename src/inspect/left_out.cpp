@@ -72,27 +72,32 @@ const char *TechName(int Tech)
 	                                 : "Inner Sphere or Clan";
 }
 
-int PutItem(FILE *Out, uint32_t Code, int Tech, int Json)
+int ItemKnown(uint32_t Code, int Tech)
 {
+	if (Tech != TECH_UNSAID)
+		return HmpItemName(Code, Tech) != nullptr;
+	return HmpItemName(Code, TECH_INNER_SPHERE) != nullptr ||
+	       HmpItemName(Code, TECH_CLAN) != nullptr;
+}
+
+void PutItem(FILE *Out, uint32_t Code, int Tech, int Json)
+{
+	if (!ItemKnown(Code, Tech))
+		return;
 	if (Tech != TECH_UNSAID) {
-		const char *Name = HmpItemName(Code, Tech);
-		if (Name != nullptr)
-			Put(Out, Name, Json);
-		return Name != nullptr;
+		Put(Out, HmpItemName(Code, Tech), Json);
+		return;
 	}
 	const char *Inner = HmpItemName(Code, TECH_INNER_SPHERE);
 	const char *Clan = HmpItemName(Code, TECH_CLAN);
-	if (Inner == nullptr && Clan == nullptr)
-		return 0;
 	if (SameName(Inner, Clan)) {
 		Put(Out, Inner, Json);
-		return 1;
+		return;
 	}
 	Put(Out, "Inner Sphere or Clan: ", Json);
 	Put(Out, Inner != nullptr ? Inner : "unknown", Json);
 	Put(Out, " or ", Json);
 	Put(Out, Clan != nullptr ? Clan : "unknown", Json);
-	return 1;
 }
 
 int ClanMeaningDiffers(uint32_t Code)
@@ -105,10 +110,8 @@ void CountLeftOut(LeftOut *List, int What, uint32_t Code, int Record, long Count
 {
 	// A named slot item is one item whatever its high half holds (the rear
 	// flag, a shot count).
-	uint32_t Low = Code & 0xFFFF;
-	if (What == LEFT_SLOT && (HmpItemName(Low, TECH_INNER_SPHERE) != nullptr ||
-	                          HmpItemName(Low, TECH_CLAN) != nullptr))
-		Code = Low;
+	if (What == LEFT_SLOT && ItemKnown(Code & 0xFFFF, List->Tech))
+		Code &= 0xFFFF;
 	LeftOutGroup *G = GroupOf(*List, What, Code);
 	if (G == nullptr) {
 		List->Others += Count;
@@ -137,10 +140,14 @@ void PutLeftOut(FILE *Out, const LeftOut &List, int Json)
 			First = 0;
 			if (What == LEFT_SLOT) {
 				fprintf(Out, "slot%s of ", G.Count == 1 ? "" : "s");
-				if (!PutItem(Out, G.Code, List.Tech, Json))
+				if (ItemKnown(G.Code, List.Tech))
+					PutItem(Out, G.Code, List.Tech, Json);
+				else
 					fprintf(Out, "unknown code 0x%08lX", (unsigned long)G.Code);
 			} else if (What == LEFT_WEAPON) {
-				if (!PutItem(Out, G.Code, List.Tech, Json))
+				if (ItemKnown(G.Code, List.Tech))
+					PutItem(Out, G.Code, List.Tech, Json);
+				else
 					fprintf(Out, "weapon of unknown HMP code %lu",
 					        (unsigned long)G.Code);
 				PutRecords(Out, G);

@@ -15,12 +15,15 @@ int DesignTech(long TechBase, long Chassis);
 // "Inner Sphere", "Clan", or "Inner Sphere or Clan".
 const char *TechName(int Tech);
 
+// Whether a table knows what Code stands for on a design of Tech (on
+// either tech base for TECH_UNSAID).
+int ItemKnown(uint32_t Code, int Tech);
+
 // Writes the item that Code stands for on a design of Tech: its name, or
 // for TECH_UNSAID "Inner Sphere or Clan: " and both names where they
 // differ ("unknown" for one that no table knows); Json 1 escapes it for a
-// JSON string. Returns 0, writing nothing, when no table knows the code on
-// that tech base.
-int PutItem(FILE *Out, uint32_t Code, int Tech, int Json);
+// JSON string. Writes nothing where ItemKnown is 0.
+void PutItem(FILE *Out, uint32_t Code, int Tech, int Json);
 
 // Whether Code, from 0x33 up, means another item on a Clan design than on
 // an Inner Sphere one, whose meanings the conversion's tables follow.
@@ -42,11 +45,11 @@ struct LeftOut {
 	LeftOutGroup Groups[MAX_LEFT_GROUPS];
 	int Count;
 	long Others; // slots and entries of groups past MAX_LEFT_GROUPS
-	int Tech;
+	int Tech;    // the design's, which names the items: set before the first
 };
 
 // Counts Count slots or entries of Code, from weapon record Record (or -1),
-// into the group of their item.
+// into the group of their item: a named slot code by its low 16 bits.
 void CountLeftOut(LeftOut *List, int What, uint32_t Code, int Record, long Count);
 
 // Writes the summary line's text without its line end: "left out: 14 slots
