@@ -1509,8 +1509,8 @@ TEST_F(Mecinfo, EachNoteKindsSentence)
 	}
 }
 
-// A model code read past the end of the file holds 0xFF bytes, and names
-// its file so.
+// A model code read past the end of the file holds 0xFF bytes and names its
+// file so; its notes come before the end's, which stays the last.
 TEST_F(Mecinfo, AModelCodeReadPastTheEndOfTheFile)
 {
 	HmpDesign D;
@@ -1520,13 +1520,24 @@ TEST_F(Mecinfo, AModelCodeReadPastTheEndOfTheFile)
 	WriteFile("X.hmp", Data);
 	Shown S = Inspect({"X.hmp"}, 0);
 	EXPECT_NE(S.Out.find("  Code              AB\xC3\xBF\xC3\xBF\n"), std::string::npos);
-	std::string Notes = S.Out.substr(S.Out.find("  notes:"));
-	EXPECT_EQ(Notes,
+	EXPECT_EQ(S.Out.substr(S.Out.find("  notes:")),
 	          "  notes: 2\n"
-	          "    note at byte 23: the file ends at byte 25, inside Model (from byte 23): "
-	          "from there on every field reads as past the end\n"
 	          "    warning at byte 23: the model code is read past the end of the file: 2 "
 	          "of its 4 bytes are 0xFF\n"
+	          "    note at byte 23: the file ends at byte 25, inside Model (from byte 23): "
+	          "from there on every field reads as past the end\n"
+	          "  left out: nothing\n");
+
+	// Ended in the lead text: the code's length reads as 255, of which the
+	// record keeps 39 bytes, all past the end.
+	WriteFile("X.hmp", FromHex("56 35 2E"));
+	S = Inspect({"X.hmp"}, 0);
+	EXPECT_EQ(S.Out.substr(S.Out.find("  notes:")),
+	          "  notes: 2\n"
+	          "    warning at byte 3: the model code is read past the end of the file: 39 "
+	          "of its 39 bytes are 0xFF\n"
+	          "    note at byte 0: the file ends at byte 3, inside lead text (from byte 0): "
+	          "from there on every field reads as past the end\n"
 	          "  left out: nothing\n");
 }
 

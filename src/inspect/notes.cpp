@@ -80,9 +80,16 @@ Note *AddCodeNote(Listener &L, int Kind)
 
 // The notes of the model code, once it is read: the bytes read past the end
 // of the file, an empty code, and each system whose build refuses it. They
-// are taken also past the end of the file, as the code names the file.
+// are taken also past the end of the file, as the code names the file, and
+// go before the note of the end, which stays the last.
 void NoteModelCode(Listener &L)
 {
+	NoteList &List = *L.List;
+	Note End = {};
+	int Moved =
+	        L.EndNoted && List.Count > 0 && List.Notes[List.Count - 1].Kind == NOTE_FILE_END;
+	if (Moved)
+		End = List.Notes[--List.Count];
 	Note *N;
 	long Real = feof(L.In) ? ftell(L.In) - L.CodeOffset : L.CodeKept; // bytes in the file
 	if (Real < L.CodeKept && (N = AddCodeNote(L, NOTE_CODE_PAST_END))) {
@@ -97,6 +104,8 @@ void NoteModelCode(Listener &L)
 				N->Value = Reason;
 				N->Value2 = System;
 			}
+	if (Moved && (N = Add(L, NOTE_FILE_END)))
+		*N = End;
 }
 
 void OnField(void *Ctx, ReadField Field, int Index, int Slot)
