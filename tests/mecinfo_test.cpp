@@ -699,6 +699,16 @@ TEST_F(Mecinfo, RunStatusesAndMessages)
 	        {{"Folder"}, 2, "mecinfo: Folder: is a folder, not a file\n", false},
 	        {{"Nothing", "Warden"}, 2, "mecinfo: Nothing: No such file or directory\n", true},
 	        {{"--", "-x"}, 2, "mecinfo: -x: No such file or directory\n", false},
+	        // names in messages escaped: no terminal control gets through
+	        {{"\x1B]52;c;eA==\a"},
+	         2,
+	         "mecinfo: \\x1B]52;c;eA==\\x07: No such file or directory\n",
+	         false},
+	        {{"--\x1B[2J"}, 1, "mecinfo: unknown option --\\x1B[2J\nusage:", false},
+	        {{"a\xC2\x9B.hmp"},
+	         2,
+	         "mecinfo: a\\xC2\\x9B.hmp: No such file or directory\n",
+	         false},
 	};
 	for (const auto &C : Cases) {
 		RunResult R = RunMecinfo(C.Args);
