@@ -72,9 +72,13 @@ TEST_F(Run, MessagesAndStatusesOfTheTwoFailures)
 	        {{"Dir"}, 2, "Invalid Mech Name\n"},      // a directory is no design
 	        {{""}, 2, "Invalid Mech Name\n"},
 	        {{std::string(5000, 'y')}, 2, "Invalid Mech Name\n"},
+	        // devices on Windows, in any folder: no design, and not waited for
+	        {{"NUL"}, 2, "Invalid Mech Name\n"},
+	        {{"com1"}, 2, "Invalid Mech Name\n"},
+	        {{"sub/Aux"}, 2, "Invalid Mech Name\n"},
 	};
 	for (const auto &C : Cases) {
-		RunResult R = RunMecforge(C.Args);
+		RunResult R = RunMecforge(C.Args, [] { alarm(60); });
 		std::string What = C.Args.empty() ? "no argument" : C.Args[0].substr(0, 20);
 		EXPECT_EQ(R.Status, C.Status) << What;
 		EXPECT_EQ(R.Stdout, Console(C.Stdout)) << What;
