@@ -66,35 +66,25 @@ bool Fails(const char *Call)
 	return true;
 }
 
-template <typename Open> int OpenOrFail(Open Real, const char *Path, int Flags, va_list Args)
-{
-	mode_t Mode = (Flags & O_CREAT) != 0 ? (mode_t)va_arg(Args, int) : 0;
-	if ((Flags & O_CREAT) != 0 && Fails("create"))
-		return -1;
-	return Real(Path, Flags, Mode);
-}
-
 } // namespace
 
 extern "C" int open(const char *Path, int Flags, ...)
 {
 	static auto Real = Next<int (*)(const char *, int, ...)>("open");
-	va_list Args;
-	va_start(Args, Flags);
-	int fd = OpenOrFail(Real, Path, Flags, Args);
-	va_end(Args);
-	return fd;
+	mode_t Mode = 0;
+	if ((Flags & O_CREAT) != 0) {
+		va_list Args;
+		va_start(Args, Flags);
+		Mode = (mode_t)va_arg(Args, int);
+		va_end(Args);
+		if (Fails("create"))
+			return -1;
+	}
+	return Real(Path, Flags, Mode);
 }
 
-extern "C" int open64(const char *Path, int Flags, ...)
-{
-	static auto Real = Next<int (*)(const char *, int, ...)>("open64");
-	va_list Args;
-	va_start(Args, Flags);
-	int fd = OpenOrFail(Real, Path, Flags, Args);
-	va_end(Args);
-	return fd;
-}
+// The same call on 64-bit glibc, under the name that some callers use.
+extern "C" int open64(const char *Path, int Flags, ...) __attribute__((alias("open")));
 
 extern "C" int fchmod(int fd, mode_t Mode)
 {

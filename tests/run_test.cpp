@@ -517,8 +517,8 @@ TEST_F(Run, ReplacedFileKeepsItsPermissionBitsWhenItIsTheUsers)
 		uid_t Owner;
 		mode_t Umask, Want;
 	} Cases[] = {
-	        {0, 0, 022, 0644},        {0, 0, 077, 0600},        {0600, 0, 022, 0600},
-	        {0640, 0, 0, 0640},       {0755, 0, 077, 0755},     {0666, 65534, 077, 0600},
+	        {0, 0, 022, 0644},        {0, 0, 077, 0600},    {0600, 0, 022, 0600},
+	        {0640, 0, 0, 0640},       {0755, 0, 077, 0755}, {0666, 65534, 077, 0600},
 	        {0600, 65534, 022, 0644},
 	};
 	for (const auto &C : Cases) {
@@ -641,7 +641,10 @@ TEST_F(Run, WritesInPlaceWhereNoTemporaryFileCanBeCreated)
 	        {"longest record", "L", LongName, 1000, [] {}, LongestMec()},
 	        {"second link", "A", "B-1.mec", 60, [] { link("B-1.mec", "other"); }, {}},
 	        {"another user's", "A", "B-1.mec", 60, [] { chown("B-1.mec", 0, 0); }, {}},
-	        {"symbolic link", "A", "B-1.mec", 60,
+	        {"symbolic link",
+	         "A",
+	         "B-1.mec",
+	         60,
 	         [] {
 		         rename("B-1.mec", "other");
 		         symlink("other", "B-1.mec");
@@ -657,9 +660,10 @@ TEST_F(Run, WritesInPlaceWhereNoTemporaryFileCanBeCreated)
 		chmod(Dir.c_str(), 0555);
 		RunResult R = RunMecforge({C.Design}, AsNobody);
 		chmod(Dir.c_str(), 0755);
-		std::string Report = C.Design == std::string("L")
-		                             ? "Weapon #0 : 4 3 40 Ammo:0 0 " + std::string(39, 'W') + "\n"
-		                             : LASER;
+		std::string Report =
+		        C.Design == std::string("L")
+		                ? "Weapon #0 : 4 3 40 Ammo:0 0 " + std::string(39, 'W') + "\n"
+		                : LASER;
 		if (C.Want.empty()) {
 			EXPECT_EQ(R.Status, 3) << C.What;
 			EXPECT_EQ(R.Stdout, Report + "Cannot write " + C.Mec + "\n") << C.What;
@@ -699,8 +703,10 @@ TEST_F(Run, TemporaryNamesCannotBeTakenBeforehand)
 			for (int n = 0; n < 100; n++)
 				for (const std::string &Name :
 				     {"B-1.mec." + std::to_string(n) + ".tmp",
-				      "B-1.mec." + std::to_string(getpid()) + "-" + std::to_string(n) + ".tmp"})
-					close(open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+				      "B-1.mec." + std::to_string(getpid()) + "-" +
+				              std::to_string(n) + ".tmp"})
+					close(open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL,
+					           0644));
 			AsNobody();
 		});
 		struct stat Now;
@@ -805,7 +811,8 @@ TEST_F(Run, FailedRenameLeavesNoTemporaryFile)
 		RunResult R = RunMecforge({"A"}, [] { FailCall("rename", EPERM); });
 		EXPECT_EQ(R.Status, 3) << HasOld;
 		EXPECT_EQ(R.Stdout, LASER + "Cannot write B-1.mec\n") << HasOld;
-		EXPECT_EQ(ListDir(), (HasOld ? Names{"A.hmp", "B-1.mec"} : Names{"A.hmp"})) << HasOld;
+		EXPECT_EQ(ListDir(), (HasOld ? Names{"A.hmp", "B-1.mec"} : Names{"A.hmp"}))
+		        << HasOld;
 		if (HasOld) {
 			EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), Old));
 		}
@@ -823,7 +830,8 @@ TEST_F(Run, WriteInPlaceOnlyWhereTheFolderTakesNoNewFile)
 	const struct {
 		int Error, Status;
 	} Cases[] = {
-	        {EACCES, 0}, {EPERM, 0}, {EROFS, 0}, {EEXIST, 3}, {ENOSPC, 3}, {EIO, 3}, {EDQUOT, 3},
+	        {EACCES, 0}, {EPERM, 0}, {EROFS, 0},  {EEXIST, 3},
+	        {ENOSPC, 3}, {EIO, 3},   {EDQUOT, 3},
 	};
 	for (const auto &C : Cases) {
 		WriteFile("B-1.mec", Old);

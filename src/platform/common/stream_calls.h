@@ -5,6 +5,15 @@
 
 #include <cstdio>
 
-static inline int StreamEnded(FILE *Stream) { return feof(Stream) || ferror(Stream); }
-static inline int GetByte(FILE *Stream) { return getc(Stream); }
-static inline int PutByte(int Value, FILE *Stream) { return putc(Value, Stream); }
+static inline int StreamEnded(FILE *Stream)
+{
+	return feof(Stream) || ferror(Stream);
+}
+static inline int GetByte(FILE *Stream)
+{
+	return getc(Stream);
+}
+static inline int PutByte(int Value, FILE *Stream)
+{
+	return putc(Value, Stream);
+}

@@ -11,5 +11,11 @@ static inline int StreamEnded(FILE *Stream)
 {
 	return feof_unlocked(Stream) || ferror_unlocked(Stream);
 }
-static inline int GetByte(FILE *Stream) { return getc_unlocked(Stream); }
-static inline int PutByte(int Value, FILE *Stream) { return putc_unlocked(Value, Stream); }
+static inline int GetByte(FILE *Stream)
+{
+	return getc_unlocked(Stream);
+}
+static inline int PutByte(int Value, FILE *Stream)
+{
+	return putc_unlocked(Value, Stream);
+}

@@ -160,9 +160,9 @@ int CreateTemp(const char *, const char *Temp)
 	if (File == INVALID_HANDLE_VALUE) {
 		DWORD Error = GetLastError();
 		errno = Error == ERROR_FILE_EXISTS || Error == ERROR_ALREADY_EXISTS ? EEXIST
-		        : Error == ERROR_ACCESS_DENIED                             ? EACCES
-		        : Error == ERROR_WRITE_PROTECT                             ? EROFS
-		                                                                   : EIO;
+		        : Error == ERROR_ACCESS_DENIED                              ? EACCES
+		        : Error == ERROR_WRITE_PROTECT                              ? EROFS
+		                                                                    : EIO;
 		return -1;
 	}
 	snprintf(GuardedTemp, sizeof GuardedTemp, "%s", Temp);
