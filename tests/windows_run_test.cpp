@@ -79,11 +79,15 @@ TEST_F(Windows, EitherSeparatorNamesAFolder)
 	}
 }
 
-// A model code that names a device would send the .mec to the device.
-TEST_F(Windows, DeviceNamesAreRefused)
+// A model code that names a device would send the .mec to the device; one
+// with a character that Windows refuses names no file. COM and LPT take the
+// superscript digits 0xB9, 0xB2 and 0xB3 as devices too.
+TEST_F(Windows, DeviceNamesAndRefusedCharactersAreRefused)
 {
-	for (const char *Code : {"CON", "con", "Nul.x", "aux.mec", "PRN", "com1", "COM9", "LPT1",
-	                         "lpt9.a.b", "NUL ", "CON  .x"}) {
+	for (const char *Code :
+	     {"CON",  "con",      "Nul.x", "aux.mec", "PRN",     "com1",    "COM9",
+	      "LPT1", "lpt9.a.b", "NUL ",  "CON  .x", "COM\xB9", "lpt\xB2", "Com\xB3.x",
+	      "A<B",  "A>B",      "A\"B",  "A|B",     "A?B",     "A*B",     "A\x01-"}) {
 		WriteFile("A.hmp", Bytes(SampleDesign(Code)));
 		RunResult R = RunMecforge({"A"});
 		EXPECT_EQ(R.Status, 3) << Code << "\n" << R.Stderr;

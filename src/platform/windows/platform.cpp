@@ -2,6 +2,7 @@
 // handling is in common/files.cpp.
 #define _CRT_RAND_S // rand_s, from the system's random source
 #include "platform/platform.h"
+#include "platform/file_names.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -35,35 +36,6 @@ void ClearScreen()
 	SetConsoleCursorPosition(Out, Home);
 }
 
-namespace {
-
-// CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, in any case, alone or
-// before a dot, name a device rather than a file. Windows drops spaces at
-// the end of that part before it looks, so "NUL " is the device too.
-int IsDeviceName(const char *Code)
-{
-	static const char *const Devices[] = {"CON", "PRN", "AUX", "NUL"};
-	size_t Len = strcspn(Code, ".");
-	char Base[5] = {};
-
-	while (Len > 0 && Code[Len - 1] == ' ')
-		Len--;
-	if (Len < 3 || Len > 4)
-		return 0;
-	for (size_t k = 0; k < Len; k++)
-		Base[k] = (char)(Code[k] >= 'a' && Code[k] <= 'z' ? Code[k] - 32 : Code[k]);
-	if (Len == 3) {
-		for (const char *Device : Devices)
-			if (strcmp(Base, Device) == 0)
-				return 1;
-		return 0;
-	}
-	return (strncmp(Base, "COM", 3) == 0 || strncmp(Base, "LPT", 3) == 0) && Base[3] >= '1' &&
-	       Base[3] <= '9';
-}
-
-} // namespace
-
 // A device name as the last part of the path opens the device, whatever
 // the folder or the extension (NUL.hmp is NUL, COM1.hmp the serial port),
 // so it is refused before anything is opened; a file of another kind that
@@ -74,7 +46,7 @@ int OpenRegularFile(const char *FileName)
 	for (const char *At = FileName; *At != '\0'; At++)
 		if (*At == '/' || *At == '\\' || *At == ':')
 			Base = At + 1;
-	if (IsDeviceName(Base)) {
+	if (WindowsRefusesCode(Base) == NAME_DEVICE) {
 		errno = ENODEV;
 		return -1;
 	}
@@ -96,9 +68,10 @@ int OpenRegularFile(const char *FileName)
 
 void BufferDesign(FILE *) {}
 
+// A device name, a control byte or one of <>:"/\|?* names no file.
 int MecFileName(const char *Code, char *Name, size_t Size)
 {
-	if (IsDeviceName(Code))
+	if (WindowsRefusesCode(Code) != NAME_TAKEN)
 		return 1;
 	snprintf(Name, Size, "%s.mec", Code);
 	return 0;
