@@ -1,5 +1,5 @@
-// Byte I/O on the C library's streams, through the stream calls of the
-// system (stream_calls.h: the system's own, or common/'s).
+// Byte I/O on the C library's streams, through the stream calls that
+// stream_calls.h names (the system's own, or common/'s).
 #pragma once
 
 #include <cstdio>
@@ -11,13 +11,13 @@
 // end is met, without asking the file again at every call.
 static inline int ReadByte(FILE *ReadFile)
 {
-	if (StreamEnded(ReadFile))
+	if (STREAM_EOF(ReadFile) || STREAM_ERROR(ReadFile))
 		return EOF;
-	return GetByte(ReadFile);
+	return STREAM_GETC(ReadFile);
 }
 
 // Writes the low 8 bits of Value; EOF when the write failed.
 static inline int WriteByte(int Value, FILE *fout)
 {
-	return PutByte(Value & 0xFF, fout);
+	return STREAM_PUTC(Value & 0xFF, fout);
 }

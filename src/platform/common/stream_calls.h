@@ -1,19 +1,9 @@
-// The stream calls of byte_io.h where the run has one thread and the C
-// library's calls take no lock, or there are no others (Windows,
-// WebAssembly).
+// The stream calls that byte_io.h makes where the C library's calls are the
+// plain ones (Windows, WebAssembly, whose run has one thread and whose
+// calls take no lock).
 #pragma once
 
-#include <cstdio>
-
-static inline int StreamEnded(FILE *Stream)
-{
-	return feof(Stream) || ferror(Stream);
-}
-static inline int GetByte(FILE *Stream)
-{
-	return getc(Stream);
-}
-static inline int PutByte(int Value, FILE *Stream)
-{
-	return putc(Value, Stream);
-}
+#define STREAM_EOF feof
+#define STREAM_ERROR ferror
+#define STREAM_GETC getc
+#define STREAM_PUTC putc
