@@ -22,7 +22,8 @@ mergeInto(LibraryManager.library, {
   HostCreateTemp__deps: ['$FS', '$ERRNO_CODES'],
   HostCreateTemp: function (name, temp) {
     try {
-      return FS.open(UTF8ToString(temp), 'wx').fd;
+      var flags = {{{ cDefine('O_WRONLY') }}} | {{{ cDefine('O_CREAT') }}} | {{{ cDefine('O_EXCL') }}};
+      return FS.open(UTF8ToString(temp), flags).fd;
     } catch (e) {
       return -(e.errno || ERRNO_CODES.EIO);
     }
