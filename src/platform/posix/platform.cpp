@@ -43,6 +43,11 @@ int OpenRegularFile(const char *FileName)
 void BufferDesign(FILE *) {}
 
 // A terminal that says it cannot place the cursor gets nothing.
+int OutputIsTerminal()
+{
+	return isatty(STDOUT_FILENO);
+}
+
 void ClearScreen()
 {
 	const char *Term = getenv("TERM");

@@ -19,6 +19,8 @@
 extern "C" {
 // 1 when standard output is a terminal that can place the cursor.
 int HostConsoleClears(void);
+// 1 when standard output is a terminal of any kind.
+int HostIsTerminal(void);
 // 1 when the existing file Name may be written by the user.
 int HostMayWrite(const char *Name);
 // Opens the regular file Name for reading without waiting; its file
@@ -55,6 +57,11 @@ void BufferDesign(FILE *HMP)
 	static char Buffer[1 << 20];
 
 	setvbuf(HMP, Buffer, _IOFBF, sizeof Buffer);
+}
+
+int OutputIsTerminal()
+{
+	return HostIsTerminal();
 }
 
 void ClearScreen()
