@@ -18,6 +18,16 @@ void StartRun()
 	signal(SIGXFSZ, SIG_IGN); // a write past the file size limit fails with EFBIG
 }
 
+namespace {
+
+// 0 for a regular file; else the error that says what it is instead.
+int NotRegular(const struct stat &Info)
+{
+	return S_ISREG(Info.st_mode) ? 0 : S_ISDIR(Info.st_mode) ? EISDIR : ENODEV;
+}
+
+} // namespace
+
 // Looked at before it is opened, so that a device is not even opened, and
 // then opened without waiting (a FIFO would wait for a writer) and looked at
 // again, since the name may have been given to another file meanwhile.
@@ -27,16 +37,15 @@ int OpenRegularFile(const char *FileName)
 
 	if (stat(FileName, &Info) != 0)
 		return -1;
-	int fd = -1;
-	if (S_ISREG(Info.st_mode))
-		fd = open(FileName, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-	if (fd >= 0 && (fstat(fd, &Info) != 0 || !S_ISREG(Info.st_mode) ||
+	int Error = NotRegular(Info);
+	int fd = Error == 0 ? open(FileName, O_RDONLY | O_NONBLOCK | O_NOCTTY) : -1;
+	if (fd >= 0 && (fstat(fd, &Info) != 0 || (Error = NotRegular(Info)) != 0 ||
 	                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
 		close(fd);
 		fd = -1;
 	}
-	if (fd < 0 && !S_ISREG(Info.st_mode))
-		errno = S_ISDIR(Info.st_mode) ? EISDIR : ENODEV;
+	if (Error != 0)
+		errno = Error;
 	return fd;
 }
 
