@@ -41,20 +41,9 @@ int Fail(InspectFailure *Failure, InspectFault Code, const char *File, const cha
 	return INSPECT_FAILED;
 }
 
-// Whether Name opens only as a plain stream, as a folder does where the
-// reading of a design refuses it.
-int IsFolder(const char *Name)
-{
-	FILE *Plain = fopen(Name, "rb");
-	if (Plain == nullptr)
-		return 0;
-	fclose(Plain);
-	return 1;
-}
-
 // Opens Path, or else Path.hmp, as mecforge names designs. Null with the
 // failure when neither is a file that can be read; a missing Path where
-// Path.hmp is a folder is told as that folder.
+// Path.hmp is a folder or no regular file is told of Path.hmp.
 FILE *Open(const char *Path, char *Opened, size_t Size, InspectFailure *Failure)
 {
 	snprintf(Opened, Size, "%s", Path);
@@ -65,13 +54,14 @@ FILE *Open(const char *Path, char *Opened, size_t Size, InspectFailure *Failure)
 	int WithHmp = (size_t)snprintf(Opened, Size, "%s.hmp", Path) < Size;
 	if (WithHmp && (In = OpenDesignFile(Opened)) != nullptr)
 		return In;
-	if (WithHmp && Error == ENOENT && !IsFolder(Path) && IsFolder(Opened)) {
+	if (WithHmp && Error == ENOENT && (errno == EISDIR || errno == ENODEV))
+		Error = errno; // Path.hmp is there, but no regular file: the failure names it
+	else
+		snprintf(Opened, Size, "%s", Path); // the failure names Path
+	if (Error == EISDIR)
 		Fail(Failure, FAULT_FOLDER, Opened, "is a folder, not a file");
-		return nullptr;
-	}
-	snprintf(Opened, Size, "%s", Path); // the name that the failure is about
-	if (IsFolder(Path))
-		Fail(Failure, FAULT_FOLDER, Opened, "is a folder, not a file");
+	else if (Error == ENODEV)
+		Fail(Failure, FAULT_NOT_REGULAR, Opened, "is no regular file");
 	else
 		Fail(Failure, FAULT_CANNOT_OPEN, Opened, strerror(Error));
 	return nullptr;
@@ -346,11 +336,13 @@ void Show(FILE *Out, const Shown &S, int Json)
 		}
 		if (L.NotKept > 0)
 			fprintf(Out, "    and %ld more notes, not shown\n", L.NotKept);
+		fputs("  ", Out);
+		PutLeftOut(Out, L.Left, 0);
+		fputc('\n', Out);
 		return;
 	}
-	fputs("{\"file\":\"", Out);
-	PutPath(Out, S.Path, 1);
-	fputc('"', Out);
+	fputc('{', Out);
+	PutJsonPath(Out, "file", S.Path);
 	fprintf(Out, ",\"format\":\"%s\",\"size\":%ld,\"record\":", S.IsMec ? "mec" : "hmp",
 	        S.Size);
 	JsonRecord(Out, S);
@@ -362,11 +354,19 @@ void Show(FILE *Out, const Shown &S, int Json)
 		JsonNumberOrNull(Out, "record", N.Record);
 		JsonNumberOrNull(Out, "loc", N.Loc);
 		JsonNumberOrNull(Out, "slot", N.Slot);
-		fprintf(Out, ",\"value\":%lld,\"message\":\"", N.Value);
+		fprintf(Out, ",\"value\":%lld", N.Value);
+		PutNoteMembers(Out, N);
+		fputs(",\"message\":\"", Out);
 		PutNoteMessage(Out, N, 1);
 		fputs("\"}", Out);
 	}
-	fprintf(Out, "],\"notes_not_shown\":%ld}\n", L.NotKept);
+	fprintf(Out, "],\"notes_not_shown\":%ld", L.NotKept);
+	if (!S.IsMec) {
+		fputs(",\"left_out\":\"", Out);
+		PutLeftOut(Out, L.Left, 1);
+		fputc('"', Out);
+	}
+	fputs("}\n", Out);
 }
 
 } // namespace

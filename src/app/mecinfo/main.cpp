@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "inspect/inspect.h"
+#include "inspect/names.h"
 
 enum { STATUS_OK, STATUS_USAGE, STATUS_FAILED, STATUS_NO_OUTPUT = 4 };
 
@@ -25,10 +26,12 @@ static const char Help[] =
 // Each failure on stderr as it happens, after the name of the file.
 static void TellFailure(const InspectFailure &Failure)
 {
-	if (Failure.File != nullptr)
-		fprintf(stderr, "mecinfo: %s: %s\n", Failure.File, Failure.Message);
-	else
-		fprintf(stderr, "mecinfo: %s\n", Failure.Message);
+	fputs("mecinfo: ", stderr);
+	if (Failure.File != nullptr) {
+		PutPath(stderr, Failure.File, 0); // escaped: the name may hold controls
+		fputs(": ", stderr);
+	}
+	fprintf(stderr, "%s\n", Failure.Message);
 }
 
 int main(int argc, char **argv)
@@ -52,7 +55,9 @@ int main(int argc, char **argv)
 			puts("mecinfo " MECFORGE_VERSION);
 			return fflush(stdout) == 0 ? STATUS_OK : STATUS_NO_OUTPUT;
 		} else {
-			fprintf(stderr, "mecinfo: unknown option %s\n%s", Option, Usage);
+			fputs("mecinfo: unknown option ", stderr);
+			PutPath(stderr, Option, 0); // escaped, as every name is
+			fprintf(stderr, "\n%s", Usage);
 			return STATUS_USAGE;
 		}
 	}
