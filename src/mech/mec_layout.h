@@ -28,7 +28,8 @@ enum MecFieldKind : unsigned char {
 	MEC_SECTION,   // the section mark, closing the section Name
 };
 
-// One row of the layout, kept small: the DOS program carries the table.
+// One row of the layout. The writer walks the table as it is compiled, so
+// only mecinfo and the page carry it.
 struct MecField {
 	MecFieldKind Kind;
 	unsigned char Width = 0;    // bytes of MEC_FIXED and MEC_VERSION, locations of a row

@@ -75,57 +75,96 @@ int StructRow(int Tons)
 	return Row < 0 ? 0 : Row > 20 ? 20 : Row;
 }
 
-// Writes the record from its first byte to its last, field by field as the
-// layout lists them, to a stream or into memory; returns 1 when any byte
-// could not be written.
-template <typename Output> int WriteRecord(Output &fout)
+// The number of one-byte member fields from field I on.
+constexpr size_t ByteRun(size_t I)
 {
-	int Structure[8];
-	int Failed = 0;
+	size_t N = 0;
+	while (I + N < MecFieldCount && MecFields[I + N].Kind == MEC_BYTE)
+		N++;
+	return N;
+}
 
-	for (const MecField &F : MecFields) {
-		if (F.Kind == MEC_BYTE) { // most fields: the quick way
-			Failed |= writeByte(Mech.*F.Byte, fout);
-			continue;
-		}
-		switch (F.Kind) {
-		case MEC_LEAD: Failed |= writeByte(0, fout); break;
-		case MEC_VERSION: Failed |= writeString(F.Bytes, fout) < 0; break;
-		case MEC_FIXED:
+// Values[0] to [N - 1] get the members of fields I to I + N - 1.
+template <size_t I, size_t N> void GatherBytes(int *Values)
+{
+	if constexpr (N > 0) {
+		*Values = Mech.*MecFields[I].Byte;
+		GatherBytes<I + 1, N - 1>(Values + 1);
+	}
+}
+
+// Writes the parts of one item, from part K on, in the order of the layout.
+template <size_t K, typename Output> int WriteItemParts(const Crits &Item, Output &fout)
+{
+	if constexpr (K == sizeof MecItemParts / sizeof *MecItemParts) {
+		return 0;
+	} else {
+		int Failed = writeByte(Item.*MecItemParts[K].Member, fout);
+		return Failed | WriteItemParts<K + 1>(Item, fout);
+	}
+}
+
+/*
+ * Writes the record from field I to its last byte, to a stream or into
+ * memory; returns 1 when any byte could not be written. The layout is
+ * walked as the program is compiled, so the table itself is not needed at
+ * run time; a run of one-byte members goes out as one array.
+ */
+template <size_t I, typename Output> int WriteFields(Output &fout)
+{
+	if constexpr (I == MecFieldCount) {
+		return 0;
+	} else {
+		constexpr const MecField &F = MecFields[I];
+		constexpr size_t Fields = F.Kind == MEC_BYTE ? ByteRun(I) : 1;
+		int Failed = 0;
+
+		if constexpr (F.Kind == MEC_BYTE) {
+			int Values[Fields];
+			GatherBytes<I, Fields>(Values);
+			for (int Value : Values)
+				Failed |= writeByte(Value, fout);
+		} else if constexpr (F.Kind == MEC_LEAD) {
+			Failed |= writeByte(0, fout);
+		} else if constexpr (F.Kind == MEC_VERSION) {
+			Failed |= writeString(F.Bytes, fout) < 0;
+		} else if constexpr (F.Kind == MEC_FIXED) {
 			for (int k = 0; k < F.Width; k++)
 				Failed |= writeByte(F.Bytes[k], fout);
-			break;
-		case MEC_BYTE: break; // written above
-		case MEC_TEXT: Failed |= writeString(Mech.*F.Text, fout) < 0; break;
-		case MEC_LOCATIONS:
+		} else if constexpr (F.Kind == MEC_TEXT) {
+			Failed |= writeString(Mech.*F.Text, fout) < 0;
+		} else if constexpr (F.Kind == MEC_LOCATIONS) {
 			for (int Loc = 0; Loc < F.Width; Loc++)
 				Failed |= writeByte((Mech.*F.Row)[Loc], fout);
-			break;
-		case MEC_STRUCTURE:
+		} else if constexpr (F.Kind == MEC_STRUCTURE) {
+			int Structure[F.Width];
 			StructureBytes(Mech.Tons, Structure);
 			for (int Value : Structure)
 				Failed |= writeByte(Value, fout);
-			break;
-		case MEC_WEAPONS:
+		} else if constexpr (F.Kind == MEC_WEAPONS) {
 			Failed |= writeByte(Mech.*F.Byte, fout);
 			for (int i = 0; i < Mech.*F.Byte; i++) {
 				Failed |= writeByte(Mech.Weapon[i].Type, fout);
 				Failed |= writeByte(Mech.Weapon[i].Loc, fout);
 			}
-			break;
-		case MEC_ITEMS:
+		} else if constexpr (F.Kind == MEC_ITEMS) {
 			for (int l = 0; l < F.Width; l++) {
 				Failed |= writeByte((Mech.*F.Row)[l], fout);
 				for (int j = 0; j < (Mech.*F.Row)[l]; j++)
-					for (const MecItemPart &Part : MecItemParts)
-						Failed |= writeByte(Mech.Crit[l][j].*Part.Member,
-						                    fout);
+					Failed |= WriteItemParts<0>(Mech.Crit[l][j], fout);
 			}
-			break;
-		case MEC_SECTION: Failed |= writeByte(MEC_SECTION_MARK, fout); break;
+		} else {
+			static_assert(F.Kind == MEC_SECTION);
+			Failed |= writeByte(MEC_SECTION_MARK, fout);
 		}
+		return Failed | WriteFields<I + Fields>(fout);
 	}
-	return Failed;
+}
+
+// Writes the record from its first byte to its last.
+template <typename Output> int WriteRecord(Output &fout)
+{
+	return WriteFields<0>(fout);
 }
 
 } // namespace
