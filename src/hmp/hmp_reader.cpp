@@ -175,8 +175,9 @@ template <class Listener> void ReadDesign(FILE *HMP, char *String, Listener Note
 			Notes->Weapon(Notes->Ctx, &Record);
 			continue;
 		}
+		char Shown[sizeof Mech.Name];
 		printf("Weapon #%d : %d %d %d Ammo:%i %i %s\n", i, WeapLoc, WeapType, WeapNumber,
-		       WeapAmmo, WeapU2, String);
+		       WeapAmmo, WeapU2, ReportText(String, Shown, sizeof Shown));
 	}
 	Mech.NumWeap = j;
 }

@@ -1,6 +1,7 @@
 // Reading an HMP design file, front to back, into the global record Mech.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -21,6 +22,16 @@ int readInt(FILE *ReadFile);
 
 // One little-endian signed 32-bit value; -16843009 wholly past the end.
 int32_t readLong(FILE *ReadFile);
+
+// Set when the report goes to a terminal (the run asks the platform once);
+// zero otherwise, and at program start.
+extern int ReportToTerminal;
+
+// Text as the report prints it: Text itself, or, when ReportToTerminal is
+// set, a copy in Shown (Size bytes, cut to fit) with each control byte
+// (0x00 to 0x1F, 0x7F to 0x9F) as '?', so that a design cannot send a
+// terminal its commands.
+const char *ReportText(const char *Text, char *Shown, size_t Size);
 
 // HMP weapon code to weapon type; -1 for a code outside the table.
 int ConvertHMPWeap(int Type);

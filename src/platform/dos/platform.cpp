@@ -42,6 +42,14 @@ unsigned LastRow()
 
 } // namespace
 
+// Any character device: the console, and a terminal on a serial port.
+int OutputIsTerminal()
+{
+	int Info = DosDeviceInfo(1);
+
+	return Info >= 0 && (Info & DOS_IS_DEVICE) != 0 ? 1 : 0;
+}
+
 // Only when standard output is the console: blanks the active page in the
 // colour under the cursor and homes the cursor there.
 void ClearScreen()

@@ -24,6 +24,15 @@ FILE *OpenDesignFile(const char *FileName)
 	return HMP;
 }
 
+// A console has a mode; a file or pipe in its place has none.
+int OutputIsTerminal()
+{
+	HANDLE Out = GetStdHandle(STD_OUTPUT_HANDLE);
+	DWORD Mode;
+
+	return Out != INVALID_HANDLE_VALUE && Out != nullptr && GetConsoleMode(Out, &Mode) ? 1 : 0;
+}
+
 // A console has a screen buffer; a file or pipe in its place has none, and
 // then nothing is done at all.
 void ClearScreen()
