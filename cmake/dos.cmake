@@ -18,7 +18,6 @@ add_library(dos_libc OBJECT
   ${MECFORGE_DOS_DIR}/libc/crt.cpp
   ${MECFORGE_DOS_DIR}/libc/dos_calls.cpp
   ${MECFORGE_DOS_DIR}/libc/format.cpp
-  ${MECFORGE_DOS_DIR}/libc/malloc.cpp
   ${MECFORGE_DOS_DIR}/libc/stdio.cpp
   ${MECFORGE_DOS_DIR}/libc/string.cpp)
 target_include_directories(dos_libc PUBLIC ${MECFORGE_DOS_DIR})
