@@ -5,6 +5,7 @@
 
 #include "byte_io.h"
 #include "mech/mech_record.h"
+#include "platform/file_names.h"
 #include "platform/platform.h"
 
 namespace {
@@ -161,7 +162,7 @@ namespace {
 // names no file of its own in the current folder.
 int NameFor(const char *Code, char *Name, size_t Size)
 {
-	if (strpbrk(Code, "/\\:") != nullptr)
+	if (LinuxRefusesCode(Code) != NAME_TAKEN)
 		return 1;
 	return MecFileName(Code, Name, Size);
 }
