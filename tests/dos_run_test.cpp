@@ -18,7 +18,6 @@
 
 namespace {
 
-using Names = std::vector<std::string>;
 using Files = std::vector<std::pair<std::string, ByteVec>>;
 
 ByteVec Of(const std::string &Text)
@@ -168,13 +167,13 @@ struct LinuxCase {
 };
 
 const ByteVec WARDEN = ReadFile(EXAMPLES_DIR "/Warden.hmp");
-const std::string LASER = "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\r\n";
+const std::string LASER = "Weapon #0 : 4 3 1 Ammo:0 0 Small Laser\r\n";
 
 // The model codes that are no DOS names: a control, a space, each of the
 // characters DOS refuses, the empty code and the devices.
-Names RefusedCodes()
+Words RefusedCodes()
 {
-	Names Codes = {"\x01", "A\x1F", "A B",  " ",    "",     "CON",    "con",    "PRN", "AUX",
+	Words Codes = {"\x01", "A\x1F", "A B",  " ",    "",     "CON",    "con",    "PRN", "AUX",
 	               "NUL",  "COM1",  "COM4", "LPT1", "LPT3", "CLOCK$", "clock$", "Nul"};
 	for (char C : std::string("\"*+,./:;<=>?[\\]|"))
 		Codes.push_back(std::string("X") + C + "1");
@@ -182,7 +181,7 @@ Names RefusedCodes()
 }
 
 // Model codes that DOS names as they are, or upper-cased and cut to 8.
-Names PlainCodes()
+Words PlainCodes()
 {
 	return {"wdn-5k", "ABCDEFGH", "ABCDEFGHI", "LONG-" + std::string(34, 'c'),
 	        "COM5",   "LPT4",     "CONX",      "CLOCK",
@@ -214,7 +213,7 @@ HmpDesign Generated(NumberSequence &Sequence)
 	HmpDesign D;
 	D.Tonnage = (int8_t)Next(256);
 	D.Name = Text(50);
-	const Names Devices = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+	const Words Devices = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
 	                       "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
 	std::string Upper;
 	do {
@@ -255,14 +254,14 @@ HmpDesign Generated(NumberSequence &Sequence)
 std::vector<LinuxCase> LinuxCases()
 {
 	std::vector<LinuxCase> Cases = {{"WARDEN", WARDEN}};
-	Names Corpus = ListDir(CORPUS_DIR);
+	Words Corpus = ListDir(CORPUS_DIR);
 	for (size_t k = 0; k < Corpus.size(); k++)
 		Cases.push_back({"K" + std::to_string(k), ReadFile(CORPUS_DIR "/" + Corpus[k])});
-	Names Hostile = ListDir(REGRESSIONS_DIR);
+	Words Hostile = ListDir(REGRESSIONS_DIR);
 	for (size_t k = 0; k < Hostile.size(); k++)
 		Cases.push_back(
 		        {"X" + std::to_string(k), ReadFile(REGRESSIONS_DIR "/" + Hostile[k])});
-	Names Plain = PlainCodes();
+	Words Plain = PlainCodes();
 	for (size_t k = 0; k < Plain.size(); k++)
 		Cases.push_back({"N" + std::to_string(k), Bytes(SampleDesign(Plain[k]))});
 	NumberSequence Sequence = {14};
@@ -293,7 +292,7 @@ std::vector<DosCase> DosCases()
 	        {"LONGNAME", "longwarden", {{"LONGWARD.HMP", WARDEN}}}); // DOS cuts it to 8.3
 	Cases.push_back(
 	        {"EMS", "A", {{"A.HMP", Bytes(SampleDesign("EMMXXXX0"))}}}); // DOSBox's EMS driver
-	Names Refused = RefusedCodes();
+	Words Refused = RefusedCodes();
 	for (size_t k = 0; k < Refused.size(); k++)
 		Cases.push_back({"R" + std::to_string(k),
 		                 "A",
@@ -411,12 +410,9 @@ Session RunSession()
 	CtrlZ.Weapons[0].Name = "Ctrl\x1AZ";
 	Place("SCREEN", {{"A.HMP", Bytes(SampleDesign("B-1"))}, {"C.HMP", Bytes(CtrlZ)}});
 	const std::pair<const char *, const char *> Screens[] = {
-	        {"\\MECFORGE.COM A", "SCR1"},
-	        {"\\MECFORGE.COM A >\\OUT\\SCR2.REP", "SCR2"},
-	        {"\\MECFORGE.COM A >NUL", "SCR3"},
-	        {"\\MECFORGE.COM NOPE", "SCR4"},
-	        {"\\MECFORGE.COM C", "SCR5"},
-	        {"\\MECFORGE.COM C >\\OUT\\SCR6.REP", "SCR6"}};
+	        {"\\MECFORGE.COM A", "SCR1"},      {"\\MECFORGE.COM A >\\OUT\\SCR2.REP", "SCR2"},
+	        {"\\MECFORGE.COM A >NUL", "SCR3"}, {"\\MECFORGE.COM NOPE", "SCR4"},
+	        {"\\MECFORGE.COM C", "SCR5"},      {"\\MECFORGE.COM C >\\OUT\\SCR6.REP", "SCR6"}};
 	for (const auto &[Command, Out] : Screens) {
 		Bat += "cls\r\necho MARK\r\n";
 		Bat += std::string(Command) + "\r\n";
@@ -524,7 +520,7 @@ TEST_F(Dos, DesignsConvertAsOnLinux)
 			if (chdir(Scratch.c_str()) != 0)
 				_exit(126);
 		});
-		Names Want = {"A.HMP"};
+		Words Want = {"A.HMP"};
 		std::map<std::string, ByteVec> Written;
 		for (const std::string &Name : ListDir(Scratch)) {
 			if (Name == "A.hmp")
@@ -567,22 +563,22 @@ TEST_F(Dos, CommandLineAndDesignErrors)
 	for (const auto &Case : Cases) {
 		EXPECT_EQ(Status(Case.Dir), Case.Status) << Case.Dir;
 		EXPECT_EQ(Report(Case.Dir), Case.Report) << Case.Dir;
-		EXPECT_EQ(ListDir(C(Case.Dir)), Names{"A.HMP"}) << Case.Dir;
+		EXPECT_EQ(ListDir(C(Case.Dir)), Words{"A.HMP"}) << Case.Dir;
 	}
 	// Refused by DOS only at the rename: the new file goes, no file is left.
 	EXPECT_EQ(Status("RENAME1"), 3);
 	EXPECT_EQ(Report("RENAME1"), LASER + "Cannot write \x7F"
 	                                     "1.mec\r\n");
-	EXPECT_EQ(ListDir(C("RENAME1")), Names{"A.HMP"});
+	EXPECT_EQ(ListDir(C("RENAME1")), Words{"A.HMP"});
 	EXPECT_EQ(Status("RENAME2"), 3);
-	EXPECT_EQ(ListDir(C("RENAME2")), Names{"A.HMP"});
+	EXPECT_EQ(ListDir(C("RENAME2")), Words{"A.HMP"});
 	EXPECT_EQ(Status("LONGNAME"), 0);
-	EXPECT_EQ(ListDir(C("LONGNAME")), (Names{"LONGWARD.HMP", "WDN-5K.MEC"}));
+	EXPECT_EQ(ListDir(C("LONGNAME")), (Words{"LONGWARD.HMP", "WDN-5K.MEC"}));
 	// A device of a driver (DOSBox's EMS) is not on the list of refused
 	// names, and DOS refuses to write it: nothing is left either.
 	EXPECT_EQ(Status("EMS"), 3);
 	EXPECT_EQ(Report("EMS"), LASER + "Cannot write EMMXXXX0.mec\r\n");
-	EXPECT_EQ(ListDir(C("EMS")), (Names{"A.HMP"}));
+	EXPECT_EQ(ListDir(C("EMS")), (Words{"A.HMP"}));
 	EXPECT_EQ(Status("QUOTED"), 0);
 	EXPECT_EQ(Report("QUOTED"), LASER);
 	EXPECT_TRUE(SameBytes(ReadFile(C("QUOTED/B-1.MEC")), SampleMec("B-1")));
@@ -591,20 +587,20 @@ TEST_F(Dos, CommandLineAndDesignErrors)
 // Refused before any file is touched: the folder holds the design alone.
 TEST_F(Dos, ModelCodesThatAreNoDosNamesAreRefused)
 {
-	Names Refused = RefusedCodes();
+	Words Refused = RefusedCodes();
 	for (size_t k = 0; k < Refused.size(); k++) {
 		std::string Dir = "R" + std::to_string(k);
 		EXPECT_EQ(Status(Dir), 3) << Refused[k];
 		EXPECT_EQ(Report(Dir), LASER + "Cannot write " + Refused[k] + ".mec\r\n")
 		        << Refused[k];
-		EXPECT_EQ(ListDir(C(Dir)), Names{"A.HMP"}) << Refused[k];
+		EXPECT_EQ(ListDir(C(Dir)), Words{"A.HMP"}) << Refused[k];
 	}
 }
 
 TEST_F(Dos, AnExistingMecIsReplaced)
 {
 	EXPECT_EQ(Status("REPLACE"), 0);
-	EXPECT_EQ(ListDir(C("REPLACE")), (Names{"WARDEN.HMP", "WDN-5K.MEC"}));
+	EXPECT_EQ(ListDir(C("REPLACE")), (Words{"WARDEN.HMP", "WDN-5K.MEC"}));
 	EXPECT_TRUE(SameBytes(ReadFile(C("REPLACE/WDN-5K.MEC")), ReadFile(C("WARDEN/WDN-5K.MEC"))));
 
 	EXPECT_EQ(Status("WRITABLE"), 0);
@@ -618,11 +614,11 @@ TEST_F(Dos, AReadOnlyMecIsLeftAsItWas)
 {
 	EXPECT_EQ(Status("RDONLY"), 3);
 	EXPECT_EQ(Report("RDONLY"), LASER + "Cannot write RO-1.mec\r\n");
-	Names Left;
+	Words Left;
 	auto Floppy = FloppyFiles(Results().Floppy);
 	for (const auto &[Name, F] : Floppy)
 		Left.push_back(Name);
-	EXPECT_EQ(Left, (Names{"FILL.BIN", "RO-1.MEC", "RO.HMP", "RW-1.MEC", "RW.HMP"}));
+	EXPECT_EQ(Left, (Words{"FILL.BIN", "RO-1.MEC", "RO.HMP", "RW-1.MEC", "RW.HMP"}));
 	EXPECT_TRUE(SameBytes(Floppy["RO-1.MEC"].Data, OLD_MEC));
 	EXPECT_EQ(Floppy["RO-1.MEC"].Attr & 1, 1);
 }
@@ -632,7 +628,7 @@ TEST_F(Dos, AReportThatCannotBeWrittenIsStatus4)
 {
 	EXPECT_EQ(Status("NOREPORT"), 4);
 	EXPECT_EQ(Report("NOREPORT"), "");
-	EXPECT_EQ(ListDir(C("NOREPORT")), (Names{"A.HMP", "B-1.MEC"}));
+	EXPECT_EQ(ListDir(C("NOREPORT")), (Words{"A.HMP", "B-1.MEC"}));
 	EXPECT_TRUE(SameBytes(ReadFile(C("NOREPORT/B-1.MEC")), SampleMec("B-1")));
 }
 
@@ -641,7 +637,7 @@ TEST_F(Dos, AReportThatCannotBeWrittenIsStatus4)
 TEST_F(Dos, ClearsTheScreenOnlyWhenTheReportGoesToTheConsole)
 {
 	auto Rows = [](const std::string &Text) {
-		Names Out;
+		Words Out;
 		for (size_t At = 0; At < Text.size();) {
 			size_t End = Text.find("\r\n", At);
 			Out.push_back(Text.substr(At, End - At));
@@ -651,11 +647,11 @@ TEST_F(Dos, ClearsTheScreenOnlyWhenTheReportGoesToTheConsole)
 			Out.pop_back();
 		return Out;
 	};
-	EXPECT_EQ(Rows(Report("SCR1")), Names{"Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser"});
-	EXPECT_EQ(Rows(Report("SCR2")), Names{"MARK"});
-	EXPECT_EQ(Rows(Report("SCR3")), Names{"MARK"});
-	EXPECT_EQ(Rows(Report("SCR4")), (Names{"MARK", "Invalid Mech Name"}));
-	EXPECT_EQ(Rows(Report("SCR5")), Names{"Weapon #0 : 4 3 1 Ammo:0 0 Ctrl?Z"});
+	EXPECT_EQ(Rows(Report("SCR1")), Words{"Weapon #0 : 4 3 1 Ammo:0 0 Small Laser"});
+	EXPECT_EQ(Rows(Report("SCR2")), Words{"MARK"});
+	EXPECT_EQ(Rows(Report("SCR3")), Words{"MARK"});
+	EXPECT_EQ(Rows(Report("SCR4")), (Words{"MARK", "Invalid Mech Name"}));
+	EXPECT_EQ(Rows(Report("SCR5")), Words{"Weapon #0 : 4 3 1 Ammo:0 0 Ctrl?Z"});
 	const struct {
 		const char *Out;
 		int Status;
@@ -700,5 +696,5 @@ TEST_F(Dos, LibraryAsTheHostCLibrary)
 		        "write fails 1 flush -1 error 1\n";
 	EXPECT_EQ(Status("LIB"), 0);
 	EXPECT_EQ(Report("LIB"), WithCrLf(Want));
-	EXPECT_EQ(ListDir(C("LIB")), Names{});
+	EXPECT_EQ(ListDir(C("LIB")), Words{});
 }

@@ -134,13 +134,13 @@ TEST(WeaponReading, RecordsExpandIntoEntriesAndEachPrintsALine)
 {
 	HmpDesign D = Sample();
 	D.Weapons = {
-	        {2, 57, 4, 0, 0, "Medium Laser"},
+	        {2, 57, 4, 0, 0, "Small Laser"},
 	        {0, 99, 1, 7, 8, "Nothing"},
 	        {1, 105, 15, 65535, 3, "Rear Gun"},
 	};
 	Read R = ReadDesign(Bytes(D));
 
-	EXPECT_EQ(R.Console, "Weapon #0 : 4 3 2 Ammo:0 0 Medium Laser\n"
+	EXPECT_EQ(R.Console, "Weapon #0 : 4 3 2 Ammo:0 0 Small Laser\n"
 	                     "Weapon #1 : 5 13 0 Ammo:7 8 Nothing\n"
 	                     "Weapon #2 : 15 16 1 Ammo:65535 3 Rear Gun\n");
 	ASSERT_EQ(Mech.NumWeap, 3);

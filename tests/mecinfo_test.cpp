@@ -19,11 +19,12 @@ RunResult RunMecinfo(const Words &Args)
 	return RunProgram({MECINFO}, Args);
 }
 
-// What InspectFile (or InspectFiles, with several paths) writes, and its
-// status.
+// What InspectFile (or InspectFiles, with several paths) writes, its
+// status, and the failure of a single path.
 struct Shown {
 	int Status;
 	std::string Out;
+	InspectFailure Failure;
 };
 
 Shown Inspect(const std::vector<std::string> &Paths, int Json)
@@ -33,7 +34,8 @@ Shown Inspect(const std::vector<std::string> &Paths, int Json)
 	for (const std::string &P : Paths)
 		Args.push_back(P.c_str());
 	Shown S;
-	S.Status = Paths.size() == 1 ? InspectFile(Args[0], Out, Json)
+	S.Failure = {};
+	S.Status = Paths.size() == 1 ? InspectFile(Args[0], Out, Json, &S.Failure)
 	                             : InspectFiles(Args.data(), (int)Args.size(), Out, Json);
 	long Size = ftell(Out);
 	rewind(Out);
@@ -658,7 +660,8 @@ TEST_F(Mecinfo, BadMecFilesAreRefusedWithWhereAndWhat)
 }
 
 // Every prefix of the example's .mec, in-process and under the sanitizers:
-// refused, naming the offset where it ends.
+// refused, the failure naming the offset where it ends, and nothing printed
+// but by the caller.
 TEST_F(Mecinfo, EveryCutOfTheExamplesMecFileIsRefused)
 {
 	ConvertExample();
@@ -667,13 +670,41 @@ TEST_F(Mecinfo, EveryCutOfTheExamplesMecFileIsRefused)
 		WriteFile("Cut.mec", ByteVec(Mec.begin(), Mec.begin() + Size));
 		testing::internal::CaptureStderr();
 		Shown S = Inspect({"Cut.mec"}, 0);
-		std::string Err = testing::internal::GetCapturedStderr();
+		EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 		EXPECT_EQ(S.Status, INSPECT_FAILED);
 		EXPECT_EQ(S.Out, "");
-		EXPECT_EQ(
-		        Err.rfind("mecinfo: Cut.mec: byte " + std::to_string(Size) + " should ", 0),
-		        0u)
-		        << Err;
+		EXPECT_EQ(S.Failure.Code, FAULT_BROKEN_MEC);
+		EXPECT_STREQ(S.Failure.File, "Cut.mec");
+		std::string Message = S.Failure.Message;
+		EXPECT_EQ(Message.rfind("byte " + std::to_string(Size) + " should ", 0), 0u)
+		        << Message;
+	}
+}
+
+// The failures that InspectFile returns in place of a view.
+TEST_F(Mecinfo, FailuresGoToTheCaller)
+{
+	mkdir("Folder", 0755);
+	mkdir("Sub.hmp", 0755);
+	const struct {
+		const char *Path;
+		InspectFault Code;
+		const char *File, *Message;
+	} Cases[] = {
+	        {"Nothing", FAULT_CANNOT_OPEN, "Nothing", "No such file or directory"},
+	        {"Folder", FAULT_FOLDER, "Folder", "is a folder, not a file"},
+	        {"Sub", FAULT_FOLDER, "Sub.hmp", "is a folder, not a file"},
+	        {"Sub.hmp", FAULT_FOLDER, "Sub.hmp", "is a folder, not a file"},
+	};
+	for (const auto &C : Cases) {
+		testing::internal::CaptureStderr();
+		Shown S = Inspect({C.Path}, 1);
+		EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << C.Path;
+		EXPECT_EQ(S.Status, INSPECT_FAILED) << C.Path;
+		EXPECT_EQ(S.Out, "") << C.Path;
+		EXPECT_EQ(S.Failure.Code, C.Code) << C.Path;
+		EXPECT_STREQ(S.Failure.File, C.File) << C.Path;
+		EXPECT_STREQ(S.Failure.Message, C.Message) << C.Path;
 	}
 }
 
@@ -681,6 +712,7 @@ TEST_F(Mecinfo, RunStatusesAndMessages)
 {
 	WriteFile("Warden.hmp", ReadFile(EXAMPLES_DIR "/Warden.hmp"));
 	mkdir("Folder", 0755);
+	mkdir("Sub.hmp", 0755);
 	mkdir("Warden", 0755); // "Warden" still finds Warden.hmp
 	const struct {
 		Words Args;
@@ -697,6 +729,7 @@ TEST_F(Mecinfo, RunStatusesAndMessages)
 	        {{"--json", "Warden", "Warden.hmp"}, 0, "", true},
 	        {{"Nothing"}, 2, "mecinfo: Nothing: No such file or directory\n", false},
 	        {{"Folder"}, 2, "mecinfo: Folder: is a folder, not a file\n", false},
+	        {{"Sub"}, 2, "mecinfo: Sub.hmp: is a folder, not a file\n", false},
 	        {{"Nothing", "Warden"}, 2, "mecinfo: Nothing: No such file or directory\n", true},
 	        {{"--", "-x"}, 2, "mecinfo: -x: No such file or directory\n", false},
 	        // names in messages escaped: no terminal control gets through
@@ -720,7 +753,13 @@ TEST_F(Mecinfo, RunStatusesAndMessages)
 		}
 		EXPECT_EQ(!R.Stdout.empty(), C.HasStdout) << What;
 	}
-	RunResult R = RunMecinfo({"--version"});
+	RunResult R = RunMecinfo({"--help"});
+	EXPECT_NE(
+	        R.Stdout.find("1 for a\nusage error, 2 when a FILE cannot be opened or breaks the "
+	                      ".mec layout,\n4 when the results cannot be written in full.\n"),
+	        std::string::npos)
+	        << R.Stdout; // every status that mecinfo gives
+	R = RunMecinfo({"--version"});
 	EXPECT_EQ(R.Stdout, "mecinfo " MECFORGE_VERSION "\n"); // the project's version
 	R = RunMecinfo({"--json", "Warden", "Warden.hmp"});
 	EXPECT_EQ(std::count(R.Stdout.begin(), R.Stdout.end(), '\n'), 3); // two files, the groups

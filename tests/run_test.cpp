@@ -18,8 +18,6 @@
 
 namespace {
 
-using Names = std::vector<std::string>;
-
 class Run : public RunsMecforge {};
 
 #ifdef WINDOWS_BUILD_RUNS
@@ -36,7 +34,7 @@ const bool CLOSED_STDOUT_SEEN = false;
 const bool CLOSED_STDOUT_SEEN = true;
 #endif
 
-const std::string LASER = "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\n";
+const std::string LASER = "Weapon #0 : 4 3 1 Ammo:0 0 Small Laser\n";
 
 // What mecforge itself wrote to standard error.
 std::string OwnStderr(const RunResult &R)
@@ -60,7 +58,7 @@ TEST_F(Run, MessagesAndStatusesOfTheTwoFailures)
 	WriteFile("Y.hmp", Bytes(SampleDesign("B-1")));
 	mkdir("Dir.hmp", 0755);
 	const struct {
-		Names Args;
+		Words Args;
 		int Status;
 		const char *Stdout;
 	} Cases[] = {
@@ -83,7 +81,7 @@ TEST_F(Run, MessagesAndStatusesOfTheTwoFailures)
 		EXPECT_EQ(R.Stdout, Console(C.Stdout)) << What;
 		EXPECT_EQ(OwnStderr(R), "") << What;
 	}
-	EXPECT_EQ(ListDir(), (Names{"Dir.hmp", "Real.hmp", "Y.hmp"}));
+	EXPECT_EQ(ListDir(), (Words{"Dir.hmp", "Real.hmp", "Y.hmp"}));
 }
 
 TEST_F(Run, ConvertsUnderTheModelCodeFromTheFile)
@@ -96,7 +94,7 @@ TEST_F(Run, ConvertsUnderTheModelCodeFromTheFile)
 	EXPECT_EQ(R.Stdout, Console(LASER)); // no clear sequence
 	EXPECT_EQ(OwnStderr(R), "");
 	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
-	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
+	EXPECT_EQ(ListDir(), (Words{"A.hmp", "B-1.mec"}));
 }
 
 TEST_F(Run, ArgumentIsUsedAsItStands)
@@ -129,7 +127,7 @@ TEST_F(Run, ClearsTheScreenOnlyOnATerminal)
 			else
 				unsetenv("TERM");
 		});
-		std::string Line = "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\r\n";
+		std::string Line = "Weapon #0 : 4 3 1 Ammo:0 0 Small Laser\r\n";
 		EXPECT_EQ(R.Stdout, strcmp(Term, "xterm") == 0 ? "\033[H\033[2J" + Line : Line)
 		        << Term;
 		EXPECT_EQ(R.Status, 0);
@@ -144,7 +142,7 @@ TEST_F(Run, RefusedModelCodeEndsWithStatus3AndCreatesNothing)
 		RunResult R = RunMecforge({"A"});
 		EXPECT_EQ(R.Status, 3) << Code;
 		EXPECT_EQ(R.Stdout, Console(LASER + "Cannot write " + Code + ".mec\n"));
-		EXPECT_EQ(ListDir(), Names{"A.hmp"});
+		EXPECT_EQ(ListDir(), Words{"A.hmp"});
 	}
 	EXPECT_FALSE(FileExists("../up.mec"));
 }
@@ -197,7 +195,7 @@ TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 		EXPECT_EQ(R.Status, 3) << C.What;
 		EXPECT_EQ(R.Stdout, Console(LASER + "Cannot write B-1.mec\n")) << C.What;
 		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), Old)) << C.What;
-		EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"})) << C.What;
+		EXPECT_EQ(ListDir(), (Words{"A.hmp", "B-1.mec"})) << C.What;
 		chmod("B-1.mec", 0644);
 	}
 
@@ -206,8 +204,8 @@ TEST_F(Run, FailedWritesLeaveTheOldFileAndNoPartialOne)
 	RunResult R = RunMecforge({"A"});
 	EXPECT_EQ(R.Status, 3);
 	EXPECT_EQ(R.Stdout, Console(LASER + "Cannot write B-1.mec\n"));
-	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
-	EXPECT_EQ(ListDir("B-1.mec"), Names{});
+	EXPECT_EQ(ListDir(), (Words{"A.hmp", "B-1.mec"}));
+	EXPECT_EQ(ListDir("B-1.mec"), Words{});
 }
 
 // Standard output that refuses the report: the .mec is still written in
@@ -304,7 +302,7 @@ TEST_F(Run, ModelCodeThatIsNotUtf8)
 		EXPECT_EQ(R.Status, 0) << C.In1252;
 		EXPECT_EQ(R.Stdout, LASER) << C.In1252;
 		EXPECT_TRUE(SameBytes(ReadFile(Name), SampleMec(C.Code))) << C.In1252;
-		EXPECT_EQ(ListDir(), (Names{"A.hmp", Name})) << C.In1252;
+		EXPECT_EQ(ListDir(), (Words{"A.hmp", Name})) << C.In1252;
 		remove(Name.c_str());
 	}
 }
@@ -316,7 +314,7 @@ TEST_F(Run, EmptyModelCodeWritesDotMec)
 	RunResult R = RunMecforge({"A"});
 	EXPECT_EQ(R.Status, 0);
 	EXPECT_EQ(R.Stdout, Console(LASER));
-	EXPECT_EQ(ListDir(), (Names{".mec", "A.hmp"}));
+	EXPECT_EQ(ListDir(), (Words{".mec", "A.hmp"}));
 	EXPECT_TRUE(SameBytes(ReadFile(".mec"), SampleMec("")));
 }
 
@@ -396,9 +394,9 @@ TEST_F(Run, FullDeviceLeavesTheOldFileAndNoPartialOne)
 		EXPECT_EQ(R.Stderr, "") << HasOld;
 		if (HasOld) {
 			EXPECT_TRUE(SameBytes(ReadFile("full/B-1.mec"), Old));
-			EXPECT_EQ(ListDir("full"), (Names{"A.hmp", "B-1.mec", "filler"}));
+			EXPECT_EQ(ListDir("full"), (Words{"A.hmp", "B-1.mec", "filler"}));
 		} else {
-			EXPECT_EQ(ListDir("full"), (Names{"A.hmp", "filler"}));
+			EXPECT_EQ(ListDir("full"), (Words{"A.hmp", "filler"}));
 		}
 	}
 }
@@ -468,8 +466,8 @@ TEST_F(Run, InterruptedWriteLeavesTheOldFileAndNoTemporaryOne)
 				RunResult R = RunMecforge({"A"}, [&] { Interrupt(At, Signal); });
 				EXPECT_EQ(R.Signal, Signal) << What;
 				EXPECT_EQ(R.Stderr, "") << What;
-				const Names Left =
-				        HasOld ? Names{"A.hmp", "B-1.mec"} : Names{"A.hmp"};
+				const Words Left =
+				        HasOld ? Words{"A.hmp", "B-1.mec"} : Words{"A.hmp"};
 				EXPECT_EQ(ListDir(), Left) << What;
 				if (HasOld) {
 					EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), Old)) << What;
@@ -484,7 +482,7 @@ TEST_F(Run, InterruptedWriteLeavesTheOldFileAndNoTemporaryOne)
 	EXPECT_EQ(R.Status, 0);
 	EXPECT_EQ(R.Stdout, LASER);
 	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
-	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"}));
+	EXPECT_EQ(ListDir(), (Words{"A.hmp", "B-1.mec"}));
 }
 #endif
 
@@ -552,7 +550,7 @@ TEST_F(Run, SymbolicLinkIsReplacedAndItsTargetNotWritten)
 		EXPECT_TRUE(S_ISREG(Info.st_mode)) << Target;
 		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1"))) << Target;
 		EXPECT_TRUE(SameBytes(ReadFile("target"), Old)) << Target;
-		EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec", "target"})) << Target;
+		EXPECT_EQ(ListDir(), (Words{"A.hmp", "B-1.mec", "target"})) << Target;
 	}
 }
 
@@ -656,7 +654,7 @@ TEST_F(Run, WritesInPlaceWhereNoTemporaryFileCanBeCreated)
 			EXPECT_TRUE(SameBytes(ReadFile(C.Mec), C.Want)) << C.What;
 			EXPECT_EQ(ModeOf(C.Mec.c_str()), 0666u) << C.What;
 		}
-		Names Left{"A.hmp", "L.hmp", C.Mec};
+		Words Left{"A.hmp", "L.hmp", C.Mec};
 		if (FileExists("other"))
 			Left.push_back("other");
 		std::sort(Left.begin(), Left.end());
@@ -766,15 +764,16 @@ TEST_F(Run, FifoOrDeviceIsNoDesign)
 		EXPECT_EQ(R.Signal, 0) << Design;
 		EXPECT_EQ(R.Stdout, "Invalid Mech Name\n") << Design;
 	}
-	EXPECT_EQ(ListDir(), (Names{"F.hmp", "N.hmp", "Z.hmp"}));
+	EXPECT_EQ(ListDir(), (Words{"F.hmp", "N.hmp", "Z.hmp"}));
 #ifdef MECINFO
+	// "F" finds F.hmp, and the message names the file that it found
 	for (const char *File : {"F.hmp", "Z.hmp", "F"}) {
 		RunResult R = RunProgram({MECINFO}, {File}, [] { alarm(20); });
 		EXPECT_EQ(R.Status, 2) << File;
 		EXPECT_EQ(R.Signal, 0) << File;
 		EXPECT_EQ(R.Stdout, "") << File;
-		EXPECT_EQ(R.Stderr, "mecinfo: " + std::string(File) + ": is no regular file\n")
-		        << File;
+		std::string Found = strchr(File, '.') ? File : File + std::string(".hmp");
+		EXPECT_EQ(R.Stderr, "mecinfo: " + Found + ": is no regular file\n") << File;
 	}
 #endif
 }
@@ -793,7 +792,7 @@ TEST_F(Run, FailedRenameLeavesNoTemporaryFile)
 		RunResult R = RunMecforge({"A"}, [] { FailCall("rename", EPERM); });
 		EXPECT_EQ(R.Status, 3) << HasOld;
 		EXPECT_EQ(R.Stdout, LASER + "Cannot write B-1.mec\n") << HasOld;
-		EXPECT_EQ(ListDir(), (HasOld ? Names{"A.hmp", "B-1.mec"} : Names{"A.hmp"}))
+		EXPECT_EQ(ListDir(), (HasOld ? Words{"A.hmp", "B-1.mec"} : Words{"A.hmp"}))
 		        << HasOld;
 		if (HasOld) {
 			EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), Old));
@@ -823,7 +822,7 @@ TEST_F(Run, WriteInPlaceOnlyWhereTheFolderTakesNoNewFile)
 		        << strerror(C.Error);
 		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), C.Status == 0 ? SampleMec("B-1") : Old))
 		        << strerror(C.Error);
-		EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"})) << strerror(C.Error);
+		EXPECT_EQ(ListDir(), (Words{"A.hmp", "B-1.mec"})) << strerror(C.Error);
 	}
 }
 
@@ -876,7 +875,7 @@ TEST_F(Run, RepeatedInterruptionsLeaveNoTemporaryFile)
 			setenv("INTERRUPT_TIMES", "20", 1);
 		});
 		EXPECT_EQ(R.Signal, Signal);
-		if (ListDir() != Names{"A.hmp"}) {
+		if (ListDir() != Words{"A.hmp"}) {
 			Left++;
 			for (const std::string &Name : ListDir())
 				if (Name != "A.hmp")
@@ -912,16 +911,17 @@ TEST_F(Run, ControlBytesFromTheDesignShowAsQuestionMarksOnATerminal)
 		       Code + ".mec" + End;
 	};
 
-	RunResult Shown = RunOnTerminal(MecforgeCommand(), {"A"}, [] { setenv("TERM", "dumb", 1); });
+	RunResult Shown =
+	        RunOnTerminal(MecforgeCommand(), {"A"}, [] { setenv("TERM", "dumb", 1); });
 	EXPECT_EQ(Shown.Status, 3);
 	EXPECT_EQ(Shown.Stdout, Report("Clip?]52;c;aGk=?", std::string(31, '?') + " ~",
 	                               std::string(33, '?') + "\xA0\xFF", "x/?[2J", "\r\n"));
 
 	RunResult Redirected = RunMecforge({"A"});
 	EXPECT_EQ(Redirected.Status, 3);
-	EXPECT_EQ(Redirected.Stdout, Report("Clip\033]52;c;aGk=\a", C0 + " ~", C1 + "\xFF",
-	                                    "x/\033[2J", "\n"));
-	EXPECT_EQ(ListDir(), Names{"A.hmp"});
+	EXPECT_EQ(Redirected.Stdout,
+	          Report("Clip\033]52;c;aGk=\a", C0 + " ~", C1 + "\xFF", "x/\033[2J", "\n"));
+	EXPECT_EQ(ListDir(), Words{"A.hmp"});
 }
 
 // The clear looks at standard output alone: with standard input on a
@@ -947,7 +947,7 @@ TEST_F(Run, ClearFollowsStandardOutputAloneWhenTheStreamsAreMixed)
 			_exit(126);
 	});
 	EXPECT_EQ(ToTerminal.Status, 0);
-	EXPECT_EQ(ToTerminal.Stdout, "\033[H\033[2JWeapon #0 : 4 3 1 Ammo:0 0 Medium Laser\r\n");
+	EXPECT_EQ(ToTerminal.Stdout, "\033[H\033[2JWeapon #0 : 4 3 1 Ammo:0 0 Small Laser\r\n");
 }
 #endif
 
@@ -961,26 +961,29 @@ TEST_F(Run, TerminalThatGoesAwayPartWayEndsWithStatus4)
 	HmpDesign Big = SampleDesign("Big");
 	Big.Weapons.assign(20000, Big.Weapons[0]); // far more than the terminal holds
 	WriteFile("Big.hmp", Bytes(Big));
-	RunResult R = RunOnTerminal(MecforgeCommand(), {"Big"}, [] {
-		signal(SIGHUP, SIG_IGN);
-		setenv("TERM", "dumb", 1);
-	}, true);
+	RunResult R = RunOnTerminal(
+	        MecforgeCommand(), {"Big"},
+	        [] {
+		        signal(SIGHUP, SIG_IGN);
+		        setenv("TERM", "dumb", 1);
+	        },
+	        true);
 	EXPECT_EQ(R.Status, 4);
 	EXPECT_EQ(R.Signal, 0);
-	const std::string First = "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\r\n";
+	const std::string First = "Weapon #0 : 4 3 1 Ammo:0 0 Small Laser\r\n";
 	size_t Read = std::min(R.Stdout.size(), First.size()); // the one read took some of it
 	EXPECT_GT(Read, 0u);
 	EXPECT_EQ(R.Stdout.substr(0, Read), First.substr(0, Read));
 	EXPECT_EQ(ReadFile("Big.mec").size(), 74 + 6 + 3 + 80 + 16u);
-	EXPECT_EQ(ListDir(), (Names{"Big.hmp", "Big.mec"}));
+	EXPECT_EQ(ListDir(), (Words{"Big.hmp", "Big.mec"}));
 }
 
 // mecinfo's results, its help and its version into a full device: status 4.
 TEST_F(Run, MecinfoIntoAFullDeviceEndsWithStatus4)
 {
 	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
-	for (const Names &Args : {Names{"A.hmp"}, Names{"--json", "A.hmp"}, Names{"--help"},
-	                          Names{"--version"}}) {
+	for (const Words &Args :
+	     {Words{"A.hmp"}, Words{"--json", "A.hmp"}, Words{"--help"}, Words{"--version"}}) {
 		RunResult R = RunProgram({MECINFO}, Args, [] {
 			int Full = open("/dev/full", O_WRONLY);
 			if (Full < 0 || dup2(Full, STDOUT_FILENO) < 0)

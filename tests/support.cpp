@@ -301,7 +301,7 @@ HmpDesign SampleDesign(const std::string &Code)
 	D.Model = Code;
 	D.Walk = 4;
 	D.HS = 10;
-	D.Weapons = {{1, 57, 4, 0, 0, "Medium Laser"}};
+	D.Weapons = {{1, 57, 4, 0, 0, "Small Laser"}};
 	SetSlots(D, 4, {1, 2, 3, 4}); // right arm with a hand
 	return D;
 }

@@ -90,7 +90,7 @@ class RunsMecforge : public InTempDir {
 	void SetUp() override;
 };
 
-// A 50-ton design of model code Code with one medium laser in the right arm,
+// A 50-ton design of model code Code with one small laser in the right arm,
 // which has a hand, and the .mec file that it converts to, byte for byte.
 HmpDesign SampleDesign(const std::string &Code);
 ByteVec SampleMec(const std::string &Code);

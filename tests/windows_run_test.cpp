@@ -15,8 +15,6 @@
 
 namespace {
 
-using Names = std::vector<std::string>;
-
 class Windows : public RunsMecforge {};
 
 std::string Line(const std::string &Text)
@@ -25,7 +23,7 @@ std::string Line(const std::string &Text)
 }
 
 // Runs Program with Args in the folder Dir.
-RunResult RunIn(const std::string &Dir, const Names &Program, const Names &Args)
+RunResult RunIn(const std::string &Dir, const Words &Program, const Words &Args)
 {
 	return RunProgram(Program, Args, [&] {
 		if (chdir(Dir.c_str()) != 0)
@@ -36,13 +34,13 @@ RunResult RunIn(const std::string &Dir, const Names &Program, const Names &Args)
 // Runs the Windows build with Args on a terminal, where Wine gives it a
 // console and draws that console with escape sequences; returns the exit
 // status and what reached the terminal.
-std::pair<int, std::string> RunOnConsole(const Names &Program, const Names &Args)
+std::pair<int, std::string> RunOnConsole(const Words &Program, const Words &Args)
 {
 	RunResult R = RunOnTerminal(Program, Args);
 	return {R.Status, R.Stdout};
 }
 
-const std::string LASER = Line("Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser");
+const std::string LASER = Line("Weapon #0 : 4 3 1 Ammo:0 0 Small Laser");
 
 } // namespace
 
@@ -72,7 +70,7 @@ TEST_F(Windows, DeviceNamesAndRefusedCharactersAreRefused)
 		RunResult R = RunMecforge({"A"});
 		EXPECT_EQ(R.Status, 3) << Code << "\n" << R.Stderr;
 		EXPECT_EQ(R.Stdout, LASER + Line("Cannot write " + std::string(Code) + ".mec"));
-		EXPECT_EQ(ListDir(), Names{"A.hmp"}) << Code;
+		EXPECT_EQ(ListDir(), Words{"A.hmp"}) << Code;
 	}
 }
 
@@ -107,12 +105,12 @@ TEST_F(Windows, ClearsTheConsoleBeforeTheReport)
 // itself the event. Without the event it waits, and its file stays.
 TEST_F(Windows, CtrlCRemovesTheTemporaryFile)
 {
-	Names Check = MecforgeCommand();
+	Words Check = MecforgeCommand();
 	Check.back() = Check.back().substr(0, Check.back().rfind('/') + 1) + "ctrl_c_check.exe";
 	auto [Status, Screen] = RunOnConsole(Check, {"interrupt"});
 	EXPECT_NE(Status, 7) << "the check was not ended by Ctrl-C";
 	EXPECT_NE(Status, 2) << "no temporary file";
-	EXPECT_EQ(ListDir(), Names{});
+	EXPECT_EQ(ListDir(), Words{});
 
 	std::tie(Status, Screen) = RunOnConsole(Check, {});
 	EXPECT_EQ(Status, 7);
@@ -183,7 +181,7 @@ TEST_F(Windows, WritesTheSameMecFilesAsTheLinuxBuild)
 		EXPECT_EQ(L.Status, 0);
 		EXPECT_EQ(W.Status, L.Status) << W.Stderr;
 		EXPECT_EQ(W.Stdout, Console(L.Stdout));
-		Names Files = ListDir("linux");
+		Words Files = ListDir("linux");
 		ASSERT_EQ(ListDir("windows"), Files);
 		ASSERT_EQ(Files.size(), 2u);
 		for (const std::string &File : Files)
@@ -203,7 +201,7 @@ TEST_F(Windows, WritesTheSameMecFilesAsTheLinuxBuild)
 // run.)
 TEST_F(Windows, CmdLoopsOfTheGuideConvertAFolder)
 {
-	Names Cmd = MecforgeCommand();
+	Words Cmd = MecforgeCommand();
 	WriteFile("mecforge.exe", ReadFile(Cmd.back()));
 	Cmd.back() = "cmd";
 	WriteFile("Warden.hmp", ReadFile(EXAMPLES_DIR "/Warden.hmp"));
@@ -217,7 +215,7 @@ TEST_F(Windows, CmdLoopsOfTheGuideConvertAFolder)
 	});
 	EXPECT_EQ(R.Status, 0);
 	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
-	EXPECT_EQ(ListDir(), (Names{"B-1.mec", "Two Words.hmp", "WDN-5K.mec", "Warden.hmp",
+	EXPECT_EQ(ListDir(), (Words{"B-1.mec", "Two Words.hmp", "WDN-5K.mec", "Warden.hmp",
 	                            "mecforge.exe", "typed"}));
 
 	remove("B-1.mec");

@@ -118,19 +118,26 @@ int ShowGroups(FILE *Out, Design *Designs, int N, int Kind, int Json, int Shown)
 
 } // namespace
 
-int InspectFiles(const char *const *Paths, int Count, FILE *Out, int Json)
+int InspectFiles(const char *const *Paths, int Count, FILE *Out, int Json,
+                 void (*Tell)(const InspectFailure &Failure))
 {
 	Design *Designs = (Design *)calloc(Count > 0 ? (size_t)Count : 1, sizeof(Design));
 	int N = 0, Status = INSPECT_OK;
+	InspectFailure Failure;
 
-	if (Designs == nullptr)
-		fputs("mecinfo: out of memory: designs that share a .mec file are not noted\n",
-		      stderr);
+	if (Designs == nullptr && Tell != nullptr) {
+		Failure = {FAULT_NO_MEMORY, nullptr,
+		           "out of memory: designs that share a .mec file are not noted"};
+		Tell(Failure);
+	}
 	for (int k = 0; k < Count; k++) {
 		char Code[sizeof Mech.Code];
 		int IsDesign = 0;
-		if (ShowDesignFile(Paths[k], Out, Json, Code, &IsDesign) != INSPECT_OK)
+		if (ShowDesignFile(Paths[k], Out, Json, Code, &IsDesign, &Failure) != INSPECT_OK) {
 			Status = INSPECT_FAILED;
+			if (Tell != nullptr)
+				Tell(Failure);
+		}
 		// A code that names no file of its own is refused by mecforge.
 		if (Designs == nullptr || !IsDesign || CheckModelCode(Code) != 0)
 			continue;

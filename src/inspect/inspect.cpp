@@ -9,6 +9,7 @@
 #include "inspect/names.h"
 #include "inspect/notes.h"
 #include "inspect/show.h"
+#include "mech/mec_layout.h"
 #include "mech/mec_reader.h"
 #include "mech/mec_writer.h"
 #include "platform/platform.h"
@@ -29,33 +30,40 @@ struct Shown {
 // One reading at a time; the notes make it too large for the stack.
 Shown Current;
 
-void Fail(const char *Path, const char *What)
+// Fills in the failure, if the caller takes it, and gives INSPECT_FAILED.
+int Fail(InspectFailure *Failure, InspectFault Code, const char *File, const char *What)
 {
-	fputs("mecinfo: ", stderr);
-	PutPath(stderr, Path, 0); // escaped: the name may hold controls
-	fprintf(stderr, ": %s\n", What);
+	if (Failure != nullptr) {
+		Failure->Code = Code;
+		Failure->File = File;
+		snprintf(Failure->Message, sizeof Failure->Message, "%s", What);
+	}
+	return INSPECT_FAILED;
 }
 
-// Opens Path, or else Path.hmp, as mecforge names designs. Null with a
-// message when neither is a file that can be read.
-FILE *Open(const char *Path, char *Opened, size_t Size)
+// Opens Path, or else Path.hmp, as mecforge names designs. Null with the
+// failure when neither is a file that can be read; a missing Path where
+// Path.hmp is a folder or no regular file is told of Path.hmp.
+FILE *Open(const char *Path, char *Opened, size_t Size, InspectFailure *Failure)
 {
 	snprintf(Opened, Size, "%s", Path);
 	FILE *In = OpenDesignFile(Opened);
 	if (In != nullptr)
 		return In;
 	int Error = errno;
-	if ((size_t)snprintf(Opened, Size, "%s.hmp", Path) < Size &&
-	    (In = OpenDesignFile(Opened)) != nullptr)
+	int WithHmp = (size_t)snprintf(Opened, Size, "%s.hmp", Path) < Size;
+	if (WithHmp && (In = OpenDesignFile(Opened)) != nullptr)
 		return In;
-	if (Error == ENOENT && (errno == EISDIR || errno == ENODEV))
-		Error = errno; // Path.hmp is there, but no regular file
-	if (Error == EISDIR)
-		Fail(Path, "is a folder, not a file");
-	else if (Error == ENODEV)
-		Fail(Path, "is no regular file");
+	if (WithHmp && Error == ENOENT && (errno == EISDIR || errno == ENODEV))
+		Error = errno; // Path.hmp is there, but no regular file: the failure names it
 	else
-		Fail(Path, strerror(Error));
+		snprintf(Opened, Size, "%s", Path); // the failure names Path
+	if (Error == EISDIR)
+		Fail(Failure, FAULT_FOLDER, Opened, "is a folder, not a file");
+	else if (Error == ENODEV)
+		Fail(Failure, FAULT_NOT_REGULAR, Opened, "is no regular file");
+	else
+		Fail(Failure, FAULT_CANNOT_OPEN, Opened, strerror(Error));
 	return nullptr;
 }
 
@@ -110,69 +118,94 @@ int B(int Value)
 	return Value & 0xFF;
 }
 
-const char *const TypeNames[20] = {
-        "EngineType", "GyroType",   "CockPitType",  "SensorType",       "MyomerType",
-        "StructType", "ArmourType", "HeatSinkType", "NullSigType",      "BAPType",
-        "ECMType",    "C3Type",     "AMSType",      "MASCType",         "CompType",
-        "ARTType",    "CaseType",   "CaseLoc",      "RightHatchetType", "LeftHatchetType"};
-
-void TypeValues(const rMech &R, int *V)
-{
-	const int Values[20] = {R.EngineType,  R.GyroType,   R.CockPitType,      R.SensorType,
-	                        R.MyomerType,  R.StructType, R.ArmourType,       R.HeatSinkType,
-	                        R.NullSigType, R.BAPType,    R.ECMType,          R.C3Type,
-	                        R.AMSType,     R.MASCType,   R.CompType,         R.ARTType,
-	                        R.CaseType,    R.CaseLoc,    R.RightHatchetType, R.LeftHatchetType};
-	memcpy(V, Values, sizeof Values);
-}
-
 const char *Or(const char *Name, const char *Else)
 {
 	return Name != nullptr ? Name : Else;
 }
 
+// The byte of a one-byte field as the record holds it.
+int ByteOf(const Shown &S, const MecField &F)
+{
+	return B(F.Kind == MEC_LEAD ? S.Lead : S.Record.*F.Byte);
+}
+
+// Whether the field holds one byte per location.
+int ByLocation(const MecField &F)
+{
+	return F.Kind == MEC_LOCATIONS || F.Kind == MEC_STRUCTURE;
+}
+
+// The fields of locations from MecFields[First] on, as one table of a row
+// per location and a column per field; returns the fields shown.
+size_t TextLocations(FILE *Out, const rMech &R, size_t First)
+{
+	size_t End = First;
+	int Rows = 0;
+	fprintf(Out, "  %-22s", "location");
+	for (; End < MecFieldCount && ByLocation(MecFields[End]); End++) {
+		fprintf(Out, " %s", MecFields[End].Name);
+		Rows = MecFields[End].Width > Rows ? MecFields[End].Width : Rows;
+	}
+	fputc('\n', Out);
+	for (int Loc = 0; Loc < Rows; Loc++) {
+		fprintf(Out, "  %2d %-19s", Loc, LocationName(Loc));
+		for (size_t k = First; k < End; k++) {
+			const MecField &F = MecFields[k];
+			if (Loc < F.Width)
+				fprintf(Out, " %*d", (int)strlen(F.Name), B((R.*F.Row)[Loc]));
+		}
+		fputc('\n', Out);
+	}
+	return End - First;
+}
+
 void TextRecord(FILE *Out, const Shown &S)
 {
 	const rMech &R = S.Record;
+	const char *const *Weap = MecWeaponParts;
+	const MecItemPart *Part = MecItemParts;
 
-	fprintf(Out, "  %-17s %d\n  %-17s %d\n  %-17s ", "lead byte", B(S.Lead), "TechBase",
-	        B(R.TechBase), "Name");
-	PutText(Out, R.Name, -1, 0);
-	fprintf(Out, "\n  %-17s ", "Code");
-	PutText(Out, R.Code, -1, 0);
-	fputc('\n', Out);
-	const char *const Basics[] = {"Type",      "Tons",    "Walk",    "Jump",
-	                              "HeatSinks", "LeftArm", "RightArm"};
-	const int Values[] = {R.Type, R.Tons, R.Walk, R.Jump, R.HeatSinks, R.LeftArm, R.RightArm};
-	for (int k = 0; k < 7; k++)
-		fprintf(Out, "  %-17s %d\n", Basics[k], B(Values[k]));
-	fprintf(Out, "  %-22s %6s %9s\n", "location", "Armour", "structure");
-	for (int Loc = 0; Loc < 11; Loc++) {
-		fprintf(Out, "  %2d %-19s %6d", Loc, LocationName(Loc), B(R.Armour[Loc]));
-		if (Loc < 8)
-			fprintf(Out, " %9d", B(R.Struct[Loc]));
-		fputc('\n', Out);
-	}
-	int Types[20];
-	TypeValues(R, Types);
-	for (int k = 0; k < 20; k++)
-		fprintf(Out, "  %-17s %d\n", TypeNames[k], B(Types[k]));
-	fprintf(Out, "  %-17s %d\n", "NumWeap", B(R.NumWeap));
-	for (int i = 0; i < R.NumWeap; i++) {
-		const WeaponData &W = R.Weapon[i];
-		fprintf(Out, "  %4d  Type %3d %-14s Loc %3d %s\n", i, B(W.Type),
-		        Or(WeaponName(B(W.Type)), "(unknown)"), B(W.Loc),
-		        Or(LocationName(B(W.Loc)), "(no location)"));
-	}
-	for (int Loc = 0; Loc < 8; Loc++) {
-		fprintf(Out, "  CritSlot %d %-14s %d\n", Loc, LocationName(Loc),
-		        B(R.CritSlot[Loc]));
-		for (int j = 0; j < R.CritSlot[Loc]; j++) {
-			const Crits &C = R.Crit[Loc][j];
-			fprintf(Out, "  %4d  Class %3d %-10s Type %3d %-22s Size %3d  State %3d\n",
-			        j, B(C.Class), Or(ClassName(B(C.Class)), "(unknown)"), B(C.Type),
-			        Or(ItemName(B(C.Class), B(C.Type), B(C.Size)), "(unknown)"),
-			        B(C.Size), B(C.State));
+	for (size_t k = 0; k < MecFieldCount; k++) {
+		const MecField &F = MecFields[k];
+		switch (F.Kind) {
+		case MEC_LEAD:
+		case MEC_BYTE: fprintf(Out, "  %-17s %d\n", F.Name, ByteOf(S, F)); break;
+		case MEC_TEXT:
+			fprintf(Out, "  %-17s ", F.Name);
+			PutText(Out, R.*F.Text, -1, 0);
+			fputc('\n', Out);
+			break;
+		case MEC_LOCATIONS:
+		case MEC_STRUCTURE: k += TextLocations(Out, R, k) - 1; break;
+		case MEC_WEAPONS:
+			fprintf(Out, "  %-17s %d\n", F.Name, B(R.*F.Byte));
+			for (int i = 0; i < R.*F.Byte; i++) {
+				const WeaponData &W = R.Weapon[i];
+				fprintf(Out, "  %4d  %s %3d %-14s %s %3d %s\n", i, Weap[0],
+				        B(W.Type), Or(WeaponName(B(W.Type)), "(unknown)"), Weap[1],
+				        B(W.Loc), Or(LocationName(B(W.Loc)), "(no location)"));
+			}
+			break;
+		case MEC_ITEMS:
+			for (int Loc = 0; Loc < F.Width; Loc++) {
+				fprintf(Out, "  %s %d %-14s %d\n", F.Name, Loc, LocationName(Loc),
+				        B((R.*F.Row)[Loc]));
+				for (int j = 0; j < (R.*F.Row)[Loc]; j++) {
+					const Crits &C = R.Crit[Loc][j];
+					fprintf(Out,
+					        "  %4d  %s %3d %-10s %s %3d %-22s %s %3d  %s %3d\n",
+					        j, Part[0].Name, B(C.Class),
+					        Or(ClassName(B(C.Class)), "(unknown)"),
+					        Part[1].Name, B(C.Type),
+					        Or(ItemName(B(C.Class), B(C.Type), B(C.Size)),
+					           "(unknown)"),
+					        Part[2].Name, B(C.Size), Part[3].Name, B(C.State));
+				}
+			}
+			break;
+		case MEC_VERSION:
+		case MEC_FIXED:
+		case MEC_SECTION: break; // the same in every file
 		}
 	}
 }
@@ -197,54 +230,68 @@ void JsonName(FILE *Out, const char *Key, const char *Name)
 void JsonRecord(FILE *Out, const Shown &S)
 {
 	const rMech &R = S.Record;
+	const char *Comma = "";
 
-	fprintf(Out, "{\"Lead\":%d,\"TechBase\":%d,\"Name\":", B(S.Lead), B(R.TechBase));
-	JsonString(Out, R.Name);
-	fputs(",\"Code\":", Out);
-	JsonString(Out, R.Code);
-	fprintf(Out,
-	        ",\"Type\":%d,\"Tons\":%d,\"Walk\":%d,\"Jump\":%d,\"HeatSinks\":%d,"
-	        "\"LeftArm\":%d,\"RightArm\":%d,\"Armour\":[",
-	        B(R.Type), B(R.Tons), B(R.Walk), B(R.Jump), B(R.HeatSinks), B(R.LeftArm),
-	        B(R.RightArm));
-	for (int Loc = 0; Loc < 11; Loc++)
-		fprintf(Out, "%s{\"Loc\":%d,\"LocName\":\"%s\",\"Value\":%d}", Loc ? "," : "", Loc,
-		        LocationName(Loc), B(R.Armour[Loc]));
-	fputs("],\"Structure\":[", Out);
-	for (int Loc = 0; Loc < 8; Loc++)
-		fprintf(Out, "%s{\"Loc\":%d,\"LocName\":\"%s\",\"Value\":%d}", Loc ? "," : "", Loc,
-		        LocationName(Loc), B(R.Struct[Loc]));
-	fputc(']', Out);
-	int Types[20];
-	TypeValues(R, Types);
-	for (int k = 0; k < 20; k++)
-		fprintf(Out, ",\"%s\":%d", TypeNames[k], B(Types[k]));
-	fprintf(Out, ",\"NumWeap\":%d,\"Weapon\":[", B(R.NumWeap));
-	for (int i = 0; i < R.NumWeap; i++) {
-		const WeaponData &W = R.Weapon[i];
-		fprintf(Out, "%s{\"Type\":%d", i ? "," : "", B(W.Type));
-		JsonName(Out, "TypeName", WeaponName(B(W.Type)));
-		fprintf(Out, ",\"Loc\":%d", B(W.Loc));
-		JsonName(Out, "LocName", LocationName(B(W.Loc)));
-		fputc('}', Out);
-	}
-	fputs("],\"CritSlot\":[", Out);
-	for (int Loc = 0; Loc < 8; Loc++)
-		fprintf(Out, "%s%d", Loc ? "," : "", B(R.CritSlot[Loc]));
-	fputs("],\"Crit\":[", Out);
-	for (int Loc = 0; Loc < 8; Loc++) {
-		fputs(Loc ? ",[" : "[", Out);
-		for (int j = 0; j < R.CritSlot[Loc]; j++) {
-			const Crits &C = R.Crit[Loc][j];
-			fprintf(Out, "%s{\"Class\":%d", j ? "," : "", B(C.Class));
-			JsonName(Out, "ClassName", ClassName(B(C.Class)));
-			fprintf(Out, ",\"Type\":%d", B(C.Type));
-			JsonName(Out, "TypeName", ItemName(B(C.Class), B(C.Type), B(C.Size)));
-			fprintf(Out, ",\"Size\":%d,\"State\":%d}", B(C.Size), B(C.State));
+	fputc('{', Out);
+	for (const MecField &F : MecFields) {
+		switch (F.Kind) {
+		case MEC_LEAD:
+		case MEC_BYTE: fprintf(Out, "%s\"%s\":%d", Comma, F.Key, ByteOf(S, F)); break;
+		case MEC_TEXT:
+			fprintf(Out, "%s\"%s\":", Comma, F.Key);
+			JsonString(Out, R.*F.Text);
+			break;
+		case MEC_LOCATIONS:
+		case MEC_STRUCTURE:
+			fprintf(Out, "%s\"%s\":[", Comma, F.Key);
+			for (int Loc = 0; Loc < F.Width; Loc++)
+				fprintf(Out, "%s{\"Loc\":%d,\"LocName\":\"%s\",\"Value\":%d}",
+				        Loc ? "," : "", Loc, LocationName(Loc), B((R.*F.Row)[Loc]));
+			fputc(']', Out);
+			break;
+		case MEC_WEAPONS:
+			fprintf(Out, "%s\"%s\":%d,\"%s\":[", Comma, F.Key, B(R.*F.Byte), F.List);
+			for (int i = 0; i < R.*F.Byte; i++) {
+				const WeaponData &W = R.Weapon[i];
+				fprintf(Out, "%s{\"%s\":%d", i ? "," : "", MecWeaponParts[0],
+				        B(W.Type));
+				JsonName(Out, "TypeName", WeaponName(B(W.Type)));
+				fprintf(Out, ",\"%s\":%d", MecWeaponParts[1], B(W.Loc));
+				JsonName(Out, "LocName", LocationName(B(W.Loc)));
+				fputc('}', Out);
+			}
+			fputc(']', Out);
+			break;
+		case MEC_ITEMS:
+			fprintf(Out, "%s\"%s\":[", Comma, F.Key);
+			for (int Loc = 0; Loc < F.Width; Loc++)
+				fprintf(Out, "%s%d", Loc ? "," : "", B((R.*F.Row)[Loc]));
+			fprintf(Out, "],\"%s\":[", F.List);
+			for (int Loc = 0; Loc < F.Width; Loc++) {
+				fputs(Loc ? ",[" : "[", Out);
+				for (int j = 0; j < (R.*F.Row)[Loc]; j++) {
+					const Crits &C = R.Crit[Loc][j];
+					const MecItemPart *Part = MecItemParts;
+					fprintf(Out, "%s{\"%s\":%d", j ? "," : "", Part[0].Name,
+					        B(C.Class));
+					JsonName(Out, "ClassName", ClassName(B(C.Class)));
+					fprintf(Out, ",\"%s\":%d", Part[1].Name, B(C.Type));
+					JsonName(Out, "TypeName",
+					         ItemName(B(C.Class), B(C.Type), B(C.Size)));
+					fprintf(Out, ",\"%s\":%d,\"%s\":%d}", Part[2].Name,
+					        B(C.Size), Part[3].Name, B(C.State));
+				}
+				fputc(']', Out);
+			}
+			fputc(']', Out);
+			break;
+		case MEC_VERSION:
+		case MEC_FIXED:
+		case MEC_SECTION: continue; // the same in every file
 		}
-		fputc(']', Out);
+		Comma = ",";
 	}
-	fputs("]}", Out);
+	fputc('}', Out);
 }
 
 void JsonNumberOrNull(FILE *Out, const char *Key, long Value)
@@ -324,28 +371,27 @@ void Show(FILE *Out, const Shown &S, int Json)
 
 } // namespace
 
-int ShowDesignFile(const char *Path, FILE *Out, int Json, char *Code, int *IsDesign)
+int ShowDesignFile(const char *Path, FILE *Out, int Json, char *Code, int *IsDesign,
+                   InspectFailure *Failure)
 {
+	// The name opened, kept until the next call for the failure that names it.
+	static char *Opened;
 	size_t Room = strlen(Path) + sizeof ".hmp";
-	char *Opened = (char *)malloc(Room);
+	free(Opened);
+	Opened = (char *)malloc(Room);
 	*IsDesign = 0;
-	if (Opened == nullptr) {
-		Fail(Path, "out of memory");
+	if (Opened == nullptr)
+		return Fail(Failure, FAULT_NO_MEMORY, Path, "out of memory");
+	FILE *In = Open(Path, Opened, Room, Failure);
+	if (In == nullptr)
 		return INSPECT_FAILED;
-	}
-	FILE *In = Open(Path, Opened, Room);
-	if (In == nullptr) {
-		free(Opened);
-		return INSPECT_FAILED;
-	}
 	Shown &S = Current;
 	S.Path = Opened;
 	S.Size = FileSize(In);
 	if (S.Size < 0) {
-		Fail(Opened, "is no regular file: it cannot be read from its start again");
 		fclose(In);
-		free(Opened);
-		return INSPECT_FAILED;
+		return Fail(Failure, FAULT_NOT_REGULAR, Opened,
+		            "is no regular file: it cannot be read from its start again");
 	}
 	S.IsMec = IsMecFile(Opened, In);
 	S.Notes.Count = 0;
@@ -353,31 +399,27 @@ int ShowDesignFile(const char *Path, FILE *Out, int Json, char *Code, int *IsDes
 	int Status = INSPECT_OK;
 	if (S.IsMec) {
 		MecFault Fault;
-		if (ReadMec(In, &S.Record, &S.Lead, &Fault) != 0) {
-			Fail(Opened, Fault.Message);
-			Status = INSPECT_FAILED;
-		}
+		if (ReadMec(In, &S.Record, &S.Lead, &Fault) != 0)
+			Status = Fail(Failure, FAULT_BROKEN_MEC, Opened, Fault.Message);
 	} else {
 		ReadDesign(In, S);
 		memcpy(Code, S.Record.Code, sizeof S.Record.Code);
 		*IsDesign = 1;
 	}
 	if (!S.IsMec && ferror(In)) {
-		Fail(Opened, "cannot be read to its end");
-		Status = INSPECT_FAILED;
+		Status = Fail(Failure, FAULT_CANNOT_READ, Opened, "cannot be read to its end");
 		*IsDesign = 0;
 	}
 	fclose(In);
 	if (Status == INSPECT_OK)
 		Show(Out, S, Json);
-	free(Opened);
 	return Status;
 }
 
-int InspectFile(const char *Path, FILE *Out, int Json)
+int InspectFile(const char *Path, FILE *Out, int Json, InspectFailure *Failure)
 {
 	char Code[sizeof Mech.Code];
 	int IsDesign;
 
-	return ShowDesignFile(Path, Out, Json, Code, &IsDesign);
+	return ShowDesignFile(Path, Out, Json, Code, &IsDesign, Failure);
 }

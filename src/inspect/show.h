@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include "inspect/inspect.h"
+
 // Shows one file as InspectFile does; Code (40 bytes) gets the model code of
 // an HMP design and IsDesign 1, or IsDesign 0 for anything else.
-int ShowDesignFile(const char *Path, FILE *Out, int Json, char *Code, int *IsDesign);
+int ShowDesignFile(const char *Path, FILE *Out, int Json, char *Code, int *IsDesign,
+                   InspectFailure *Failure);

@@ -1,13 +1,12 @@
-// The .mec layout read back, byte by byte, in the order SaveMech writes it.
+// The .mec layout read back, byte by byte, field by field as the layout
+// lists them: the order in which SaveMech writes them.
 #include "mech/mec_reader.h"
 
 #include <cstring>
 
-const char MecVersion[8] = "ZEL0.1a";
+#include "mech/mec_layout.h"
 
 namespace {
-
-const int SECTION = 0x7F;
 
 // The reading's place in the stream; once Failed, every read gives -1.
 struct MecStream {
@@ -97,19 +96,64 @@ void Member(MecStream &S, int &Member, const char *Name)
 	Member = Byte < 0 ? 0 : Byte;
 }
 
-void Item(MecStream &S, signed char &Member, const char *Name, int Loc, int Entry)
+// Reads the fixed bytes of F, each of which must be as the layout has it.
+void Fixed(MecStream &S, const MecField &F)
 {
 	char What[96];
 
-	snprintf(What, sizeof What, "hold the %s of item %d of location %d", Name, Entry, Loc);
-	Member = (signed char)Next(S, What);
+	for (int k = 0; k < F.Width; k++) {
+		if (F.Kind == MEC_VERSION)
+			snprintf(What, sizeof What, "be 0x%02X of the %s", F.Bytes[k], F.Name);
+		else
+			snprintf(What, sizeof What, "be 0x%02X (\"%c\")", F.Bytes[k], F.Bytes[k]);
+		Expect(S, F.Bytes[k], What);
+	}
+}
+
+void Weapons(MecStream &S, const MecField &F, rMech &R)
+{
+	char What[96];
+	long CountAt = S.Offset;
+
+	snprintf(What, sizeof What, "be %s, a weapon count of 0 to %d", F.Name, F.Most);
+	int Weapons = R.*F.Byte = Count(S, F.Most, What);
+	for (int i = 0; i < Weapons; i++) {
+		int Part[sizeof MecWeaponParts / sizeof *MecWeaponParts]; // Type, then Loc
+		for (size_t k = 0; k < sizeof Part / sizeof *Part; k++) {
+			snprintf(What, sizeof What,
+			         "hold the %s of weapon %d of the %d that byte %ld counts",
+			         MecWeaponParts[k], i, Weapons, CountAt);
+			Part[k] = Next(S, What);
+		}
+		R.Weapon[i].Type = (signed char)Part[0];
+		R.Weapon[i].Loc = Part[1] < 0 ? 0 : Part[1];
+	}
+}
+
+void Items(MecStream &S, const MecField &F, rMech &R)
+{
+	char What[96];
+
+	for (int Loc = 0; Loc < F.Width; Loc++) {
+		snprintf(What, sizeof What, "be %s of location %d, an item count of 0 to %d",
+		         F.Name, Loc, F.Most);
+		int Items = (R.*F.Row)[Loc] = Count(S, F.Most, What);
+		for (int j = 0; j < Items; j++)
+			for (const MecItemPart &Part : MecItemParts) {
+				snprintf(What, sizeof What, "hold the %s of item %d of location %d",
+				         Part.Name, j, Loc);
+				R.Crit[Loc][j].*Part.Member = (signed char)Next(S, What);
+			}
+	}
 }
 
 } // namespace
 
 int HasMecVersion(const unsigned char *Head, size_t Len)
 {
-	return Len >= 10 && memcmp(Head + 2, MecVersion, sizeof MecVersion) == 0;
+	const size_t At = MecVersionAt();
+	return Len >= At + sizeof MecVersion &&
+	       memcmp(Head + At, MecVersion, sizeof MecVersion) == 0;
 }
 
 int ReadMec(FILE *In, rMech *Record, int *Lead, MecFault *Fault)
@@ -119,77 +163,31 @@ int ReadMec(FILE *In, rMech *Record, int *Lead, MecFault *Fault)
 	char What[96];
 
 	R = rMech{};
-	Member(S, *Lead, "the lead byte");
-	Member(S, R.TechBase, "TechBase");
-	for (int k = 0; k < 8; k++) {
-		snprintf(What, sizeof What, "be 0x%02X of the version text", MecVersion[k]);
-		Expect(S, MecVersion[k], What);
-	}
-	Expect(S, 0x31, "be 0x31 (\"1\")");
-	Expect(S, 0x39, "be 0x39 (\"9\")");
-	Expect(S, 0x41, "be 0x41 (\"A\")");
-	Text(S, R.Name, "Name");
-	Text(S, R.Code, "Code");
-
-	int *const Basics[] = {&R.Type,      &R.Tons,    &R.Walk,    &R.Jump,
-	                       &R.HeatSinks, &R.LeftArm, &R.RightArm};
-	const char *const BasicNames[] = {"Type",      "Tons",    "Walk",    "Jump",
-	                                  "HeatSinks", "LeftArm", "RightArm"};
-	for (int k = 0; k < 7; k++)
-		Member(S, *Basics[k], BasicNames[k]);
-	for (int Loc = 0; Loc < 11; Loc++) {
-		snprintf(What, sizeof What, "the Armour of location %d", Loc);
-		Member(S, R.Armour[Loc], What);
-	}
-	for (int Loc = 0; Loc < 8; Loc++) {
-		snprintf(What, sizeof What, "the structure of location %d", Loc);
-		Member(S, R.Struct[Loc], What);
-	}
-	Expect(S, SECTION, "close the first section (0x7F)");
-
-	int *const Types[] = {
-	        &R.EngineType,  &R.GyroType,   &R.CockPitType,      &R.SensorType,
-	        &R.MyomerType,  &R.StructType, &R.ArmourType,       &R.HeatSinkType,
-	        &R.NullSigType, &R.BAPType,    &R.ECMType,          &R.C3Type,
-	        &R.AMSType,     &R.MASCType,   &R.CompType,         &R.ARTType,
-	        &R.CaseType,    &R.CaseLoc,    &R.RightHatchetType, &R.LeftHatchetType};
-	const char *const TypeNames[] = {
-	        "EngineType", "GyroType",   "CockPitType",  "SensorType",       "MyomerType",
-	        "StructType", "ArmourType", "HeatSinkType", "NullSigType",      "BAPType",
-	        "ECMType",    "C3Type",     "AMSType",      "MASCType",         "CompType",
-	        "ARTType",    "CaseType",   "CaseLoc",      "RightHatchetType", "LeftHatchetType"};
-	for (int k = 0; k < 20; k++)
-		Member(S, *Types[k], TypeNames[k]);
-	Expect(S, SECTION, "close the second section (0x7F)");
-
-	long CountAt = S.Offset;
-	R.NumWeap = Count(S, 40, "be NumWeap, a weapon count of 0 to 40");
-	for (int i = 0; i < R.NumWeap; i++) {
-		snprintf(What, sizeof What,
-		         "hold the Type of weapon %d of the %d that byte %ld counts", i, R.NumWeap,
-		         CountAt);
-		R.Weapon[i].Type = (signed char)Next(S, What);
-		snprintf(What, sizeof What,
-		         "hold the Loc of weapon %d of the %d that byte %ld counts", i, R.NumWeap,
-		         CountAt);
-		int Loc = Next(S, What);
-		R.Weapon[i].Loc = Loc < 0 ? 0 : Loc;
-	}
-	Expect(S, SECTION, "close the weapon list (0x7F)");
-
-	for (int Loc = 0; Loc < 8; Loc++) {
-		snprintf(What, sizeof What, "be CritSlot of location %d, an item count of 0 to 12",
-		         Loc);
-		R.CritSlot[Loc] = Count(S, 12, What);
-		for (int j = 0; j < R.CritSlot[Loc]; j++) {
-			Crits &C = R.Crit[Loc][j];
-			Item(S, C.Class, "Class", Loc, j);
-			Item(S, C.Type, "Type", Loc, j);
-			Item(S, C.Size, "Size", Loc, j);
-			Item(S, C.State, "State", Loc, j);
+	for (const MecField &F : MecFields) {
+		switch (F.Kind) {
+		case MEC_LEAD:
+			snprintf(What, sizeof What, "the %s", F.Name);
+			Member(S, *Lead, What);
+			break;
+		case MEC_VERSION:
+		case MEC_FIXED: Fixed(S, F); break;
+		case MEC_BYTE: Member(S, R.*F.Byte, F.Name); break;
+		case MEC_TEXT: Text(S, R.*F.Text, F.Name); break;
+		case MEC_LOCATIONS:
+		case MEC_STRUCTURE:
+			for (int Loc = 0; Loc < F.Width; Loc++) {
+				snprintf(What, sizeof What, "the %s of location %d", F.Name, Loc);
+				Member(S, (R.*F.Row)[Loc], What);
+			}
+			break;
+		case MEC_WEAPONS: Weapons(S, F, R); break;
+		case MEC_ITEMS: Items(S, F, R); break;
+		case MEC_SECTION:
+			snprintf(What, sizeof What, "close %s (0x%02X)", F.Name, MEC_SECTION_MARK);
+			Expect(S, MEC_SECTION_MARK, What);
+			break;
 		}
 	}
-	Expect(S, SECTION, "close the item lists, the last byte (0x7F)");
 
 	if (!S.Failed) {
 		int Byte = getc(In);

@@ -13,9 +13,6 @@ struct MecFault {
 	char Message[200]; // "byte 57 should close the first section (0x7F) but is 0x12"
 };
 
-// The version text at bytes 2 to 9 of every .mec file, its NUL included.
-extern const char MecVersion[8];
-
 // Whether the first Len bytes of a file (10 or more) hold the version text
 // and its NUL at bytes 2 to 9.
 int HasMecVersion(const unsigned char *Head, size_t Len);

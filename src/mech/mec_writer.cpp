@@ -4,17 +4,17 @@
 #include <cstring>
 
 #include "byte_io.h"
+#include "mech/mec_layout.h"
 #include "mech/mech_record.h"
 #include "platform/file_names.h"
 #include "platform/platform.h"
 
 namespace {
 
-const int SECTION = 0x7F; // closes four sections of the file
-
 // The longest record: two 39-character strings, 40 weapon entries and 12
 // items in each of the 8 locations.
-const size_t LONGEST_RECORD = 74 + 39 + 39 + 2 * 40 + 4 * 8 * 12;
+const size_t LONGEST_RECORD = MecLongestRecord();
+static_assert(LONGEST_RECORD == 74 + 39 + 39 + 2 * 40 + 4 * 8 * 12);
 
 // A record built in memory, for the one write of a write in place.
 struct RecordBuffer {
@@ -38,17 +38,21 @@ int writeByte(int Value, RecordBuffer &Out)
 	return 0;
 }
 
-// writeString for either kind of output.
-template <typename Output> int putString(const char *String, Output &Out)
+} // namespace
+
+template <typename Output> int writeString(const char *String, Output &fout)
 {
 	int Count = 0;
 	int Failed = 0;
 
 	for (; String[Count] != '\0'; Count++)
-		Failed |= writeByte(String[Count], Out);
-	Failed |= writeByte(0, Out);
+		Failed |= writeByte(String[Count], fout);
+	Failed |= writeByte(0, fout);
 	return Failed ? -1 : Count;
 }
+template int writeString(const char *String, FILE *&fout);
+
+namespace {
 
 // Arm value of one location: 4 with an actuator of type 3 as its fourth
 // item, else 3 with one of type 2 as its third, else 2; a hatchet makes 5.
@@ -71,63 +75,96 @@ int StructRow(int Tons)
 	return Row < 0 ? 0 : Row > 20 ? 20 : Row;
 }
 
-// Writes the record from its first byte to its last, to a stream or into
-// memory; returns 1 when any byte could not be written.
+// The number of one-byte member fields from field I on.
+constexpr size_t ByteRun(size_t I)
+{
+	size_t N = 0;
+	while (I + N < MecFieldCount && MecFields[I + N].Kind == MEC_BYTE)
+		N++;
+	return N;
+}
+
+// Values[0] to [N - 1] get the members of fields I to I + N - 1.
+template <size_t I, size_t N> void GatherBytes(int *Values)
+{
+	if constexpr (N > 0) {
+		*Values = Mech.*MecFields[I].Byte;
+		GatherBytes<I + 1, N - 1>(Values + 1);
+	}
+}
+
+// Writes the parts of one item, from part K on, in the order of the layout.
+template <size_t K, typename Output> int WriteItemParts(const Crits &Item, Output &fout)
+{
+	if constexpr (K == sizeof MecItemParts / sizeof *MecItemParts) {
+		return 0;
+	} else {
+		int Failed = writeByte(Item.*MecItemParts[K].Member, fout);
+		return Failed | WriteItemParts<K + 1>(Item, fout);
+	}
+}
+
+/*
+ * Writes the record from field I to its last byte, to a stream or into
+ * memory; returns 1 when any byte could not be written. The layout is
+ * walked as the program is compiled, so the table itself is not needed at
+ * run time; a run of one-byte members goes out as one array.
+ */
+template <size_t I, typename Output> int WriteFields(Output &fout)
+{
+	if constexpr (I == MecFieldCount) {
+		return 0;
+	} else {
+		constexpr const MecField &F = MecFields[I];
+		constexpr size_t Fields = F.Kind == MEC_BYTE ? ByteRun(I) : 1;
+		int Failed = 0;
+
+		if constexpr (F.Kind == MEC_BYTE) {
+			int Values[Fields];
+			GatherBytes<I, Fields>(Values);
+			for (int Value : Values)
+				Failed |= writeByte(Value, fout);
+		} else if constexpr (F.Kind == MEC_LEAD) {
+			Failed |= writeByte(0, fout);
+		} else if constexpr (F.Kind == MEC_VERSION) {
+			Failed |= writeString(F.Bytes, fout) < 0;
+		} else if constexpr (F.Kind == MEC_FIXED) {
+			for (int k = 0; k < F.Width; k++)
+				Failed |= writeByte(F.Bytes[k], fout);
+		} else if constexpr (F.Kind == MEC_TEXT) {
+			Failed |= writeString(Mech.*F.Text, fout) < 0;
+		} else if constexpr (F.Kind == MEC_LOCATIONS) {
+			for (int Loc = 0; Loc < F.Width; Loc++)
+				Failed |= writeByte((Mech.*F.Row)[Loc], fout);
+		} else if constexpr (F.Kind == MEC_STRUCTURE) {
+			int Structure[F.Width];
+			StructureBytes(Mech.Tons, Structure);
+			for (int Value : Structure)
+				Failed |= writeByte(Value, fout);
+		} else if constexpr (F.Kind == MEC_WEAPONS) {
+			Failed |= writeByte(Mech.*F.Byte, fout);
+			for (int i = 0; i < Mech.*F.Byte; i++) {
+				Failed |= writeByte(Mech.Weapon[i].Type, fout);
+				Failed |= writeByte(Mech.Weapon[i].Loc, fout);
+			}
+		} else if constexpr (F.Kind == MEC_ITEMS) {
+			for (int l = 0; l < F.Width; l++) {
+				Failed |= writeByte((Mech.*F.Row)[l], fout);
+				for (int j = 0; j < (Mech.*F.Row)[l]; j++)
+					Failed |= WriteItemParts<0>(Mech.Crit[l][j], fout);
+			}
+		} else {
+			static_assert(F.Kind == MEC_SECTION);
+			Failed |= writeByte(MEC_SECTION_MARK, fout);
+		}
+		return Failed | WriteFields<I + Fields>(fout);
+	}
+}
+
+// Writes the record from its first byte to its last.
 template <typename Output> int WriteRecord(Output &fout)
 {
-	int Structure[8];
-	int Failed = 0;
-
-	Failed |= writeByte(0, fout);
-	Failed |= writeByte(Mech.TechBase, fout);
-	Failed |= putString("ZEL0.1a", fout) < 0;
-	Failed |= writeByte(0x31, fout);
-	Failed |= writeByte(0x39, fout);
-	Failed |= writeByte(0x41, fout);
-	Failed |= putString(Mech.Name, fout) < 0;
-	Failed |= putString(Mech.Code, fout) < 0;
-
-	const int Basics[] = {Mech.Type,      Mech.Tons,    Mech.Walk,    Mech.Jump,
-	                      Mech.HeatSinks, Mech.LeftArm, Mech.RightArm};
-	for (int Value : Basics)
-		Failed |= writeByte(Value, fout);
-	for (int Loc = 0; Loc < 11; Loc++)
-		Failed |= writeByte(Mech.Armour[Loc], fout);
-
-	StructureBytes(Mech.Tons, Structure);
-	for (int Value : Structure)
-		Failed |= writeByte(Value, fout);
-	Failed |= writeByte(SECTION, fout);
-
-	const int Types[] = {
-	        Mech.EngineType,  Mech.GyroType,   Mech.CockPitType,      Mech.SensorType,
-	        Mech.MyomerType,  Mech.StructType, Mech.ArmourType,       Mech.HeatSinkType,
-	        Mech.NullSigType, Mech.BAPType,    Mech.ECMType,          Mech.C3Type,
-	        Mech.AMSType,     Mech.MASCType,   Mech.CompType,         Mech.ARTType,
-	        Mech.CaseType,    Mech.CaseLoc,    Mech.RightHatchetType, Mech.LeftHatchetType};
-	for (int Value : Types)
-		Failed |= writeByte(Value, fout);
-	Failed |= writeByte(SECTION, fout);
-
-	Failed |= writeByte(Mech.NumWeap, fout);
-	for (int i = 0; i < Mech.NumWeap; i++) {
-		Failed |= writeByte(Mech.Weapon[i].Type, fout);
-		Failed |= writeByte(Mech.Weapon[i].Loc, fout);
-	}
-	Failed |= writeByte(SECTION, fout);
-
-	for (int l = 0; l < 8; l++) {
-		Failed |= writeByte(Mech.CritSlot[l], fout);
-		for (int j = 0; j < Mech.CritSlot[l]; j++) {
-			const Crits &Item = Mech.Crit[l][j];
-			Failed |= writeByte(Item.Class, fout);
-			Failed |= writeByte(Item.Type, fout);
-			Failed |= writeByte(Item.Size, fout);
-			Failed |= writeByte(Item.State, fout);
-		}
-	}
-	Failed |= writeByte(SECTION, fout);
-	return Failed;
+	return WriteFields<0>(fout);
 }
 
 } // namespace
@@ -149,11 +186,6 @@ void DeriveMecValues(rMech *Record)
 		Record->CaseType = 1;
 		Record->CaseLoc = 255;
 	}
-}
-
-int writeString(const char *String, FILE *fout)
-{
-	return putString(String, fout);
 }
 
 namespace {

@@ -5,9 +5,11 @@
 
 #include "mech/mech_record.h"
 
-// Writes String and its NUL; returns the number of characters before the
-// NUL, or -1 when a byte could not be written.
-int writeString(const char *String, FILE *fout);
+// Writes String and its NUL, one byte at a time: to the stream fout, or
+// inside the writer into the record built in memory. Returns the number of
+// characters before the NUL, or -1 when a byte could not be written.
+template <typename Output> int writeString(const char *String, Output &fout);
+extern template int writeString(const char *String, FILE *&fout);
 
 // The structure bytes of locations 0 to 7 that a record of Tons tons gets:
 // 3 for the head, then the row of str, clamped into the table.

@@ -20,7 +20,19 @@ static const char Help[] =
         "\n"
         "FILE is a .mec file (by its name or its version text) or an HMP design;\n"
         "NAME also finds NAME.hmp. Status 0 when every FILE was read, 1 for a\n"
-        "usage error, 2 when a FILE cannot be opened or breaks the .mec layout.\n";
+        "usage error, 2 when a FILE cannot be opened or breaks the .mec layout,\n"
+        "4 when the results cannot be written in full.\n";
+
+// Each failure on stderr as it happens, after the name of the file.
+static void TellFailure(const InspectFailure &Failure)
+{
+	fputs("mecinfo: ", stderr);
+	if (Failure.File != nullptr) {
+		PutPath(stderr, Failure.File, 0); // escaped: the name may hold controls
+		fputs(": ", stderr);
+	}
+	fprintf(stderr, "%s\n", Failure.Message);
+}
 
 int main(int argc, char **argv)
 {
@@ -54,7 +66,7 @@ int main(int argc, char **argv)
 		return STATUS_USAGE;
 	}
 
-	int Status = InspectFiles(argv + First, argc - First, stdout, Json);
+	int Status = InspectFiles(argv + First, argc - First, stdout, Json, TellFailure);
 	if (fflush(stdout) != 0 || ferror(stdout)) {
 		fputs("mecinfo: the results could not be written in full\n", stderr);
 		return STATUS_NO_OUTPUT;

@@ -6,6 +6,7 @@
 
 #include "app/mecforge/run.h"
 #include "inspect/inspect.h"
+#include "inspect/names.h"
 #include "mech/mec_writer.h"
 #include "mech/mech_record.h"
 #include "platform/platform.h"
@@ -49,11 +50,22 @@ const char *LastMecName(void)
 }
 
 // mecinfo's view of the file Path, the record and its notes, as one JSON
-// line on standard output; returns its status.
+// line on standard output; returns its status. A file that cannot be shown
+// gets in its place the line {"file":"X.hmp","error":"what is wrong"}, the
+// words that mecinfo puts after "mecinfo: X.hmp: ".
 int InspectDesign(const char *Path)
 {
+	InspectFailure Failure;
+
 	clearerr(stdout);
-	int Status = InspectFile(Path, stdout, 1);
+	int Status = InspectFile(Path, stdout, 1, &Failure);
+	if (Status != INSPECT_OK) {
+		fputs("{\"file\":\"", stdout);
+		PutPath(stdout, Failure.File, 1);
+		fputs("\",\"error\":\"", stdout);
+		PutPath(stdout, Failure.Message, 1);
+		fputs("\"}\n", stdout);
+	}
 	fflush(stdout);
 	return Status;
 }
