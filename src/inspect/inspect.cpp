@@ -48,13 +48,14 @@ FILE *Open(const char *Path, char *Opened, size_t Size)
 	if ((size_t)snprintf(Opened, Size, "%s.hmp", Path) < Size &&
 	    (In = OpenDesignFile(Opened)) != nullptr)
 		return In;
-	FILE *Plain = fopen(Path, "rb"); // opens where only a folder's read fails
-	if (Plain != nullptr) {
-		fclose(Plain);
+	if (Error == ENOENT && (errno == EISDIR || errno == ENODEV))
+		Error = errno; // Path.hmp is there, but no regular file
+	if (Error == EISDIR)
 		Fail(Path, "is a folder, not a file");
-	} else {
+	else if (Error == ENODEV)
+		Fail(Path, "is no regular file");
+	else
 		Fail(Path, strerror(Error));
-	}
 	return nullptr;
 }
 
