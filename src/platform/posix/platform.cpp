@@ -51,12 +51,12 @@ int OpenRegularFile(const char *FileName)
 
 void BufferDesign(FILE *) {}
 
-// A terminal that says it cannot place the cursor gets nothing.
 int OutputIsTerminal()
 {
 	return isatty(STDOUT_FILENO);
 }
 
+// A terminal that says it cannot place the cursor gets nothing.
 void ClearScreen()
 {
 	const char *Term = getenv("TERM");
