@@ -159,8 +159,8 @@ void PutLeftOut(FILE *Out, const LeftOut &List, int Json)
 				PutRecords(Out, G);
 			}
 		}
-	if (List.Others > 0)
-		fprintf(Out, "%s and %ld more of other items", First ? "" : ",", List.Others);
+	if (List.Others > 0) // only once every group is taken, so never first
+		fprintf(Out, ", and %ld slots or entries of other items", List.Others);
 	else if (First)
 		fputs(" nothing", Out);
 }
