@@ -51,9 +51,14 @@ int OpenRegularFile(const char *FileName)
 
 void BufferDesign(FILE *) {}
 
+// Asked of the system once, so that the clear and the report's texts agree.
 int OutputIsTerminal()
 {
-	return isatty(STDOUT_FILENO);
+	static int Answer = -1;
+
+	if (Answer < 0)
+		Answer = isatty(STDOUT_FILENO);
+	return Answer;
 }
 
 // A terminal that says it cannot place the cursor gets nothing.
@@ -61,7 +66,7 @@ void ClearScreen()
 {
 	const char *Term = getenv("TERM");
 
-	if (!isatty(STDOUT_FILENO) || Term == nullptr || *Term == '\0' || strcmp(Term, "dumb") == 0)
+	if (!OutputIsTerminal() || Term == nullptr || *Term == '\0' || strcmp(Term, "dumb") == 0)
 		return;
 	fputs("\033[H\033[2J", stdout); // home the cursor, erase the screen
 }
