@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
-#include "stream_calls.h"
+// In angle brackets: a quoted name would find common/'s own file beside
+// this one before the system's folder, which the include path puts first.
+#include <stream_calls.h>
 
 // One byte, 0 to 255, or -1 at the end of the file or after a read error,
 // and -1 again on every later call. The stream's own flags answer once the
