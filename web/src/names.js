@@ -44,3 +44,30 @@ export function byNameBytes(a, b) {
 export function stemOf(name) {
   return /\.hmp$/i.test(name) ? name.slice(0, -4) : null;
 }
+
+// The characters that would change how the text around them reads without
+// showing themselves: the C0 and C1 controls and DEL, and the marks,
+// embeddings, overrides and isolates of bidirectional text, the zero-width
+// characters and the line and paragraph separators. Line ends are kept
+// only where a text is a report of lines.
+const HIDDEN = /[\u0000-\u001f\u007f-\u009f\u061c\u200b-\u200f\u2028-\u202e\u2060-\u2069\ufeff]/g;
+const HIDDEN_BUT_LINES = /[\u0000-\u0009\u000b-\u001f\u007f-\u009f\u061c\u200b-\u200f\u2028-\u202e\u2060-\u2069\ufeff]/g;
+
+// Text from a design, for the screen: in a <bdi>, so that it cannot turn
+// the sentence around it, and with each hidden character shown as its code
+// (U+202E) in a mark of its own, never applied.
+export function isolated(text, lines = false) {
+  const bdi = document.createElement('bdi');
+  const pattern = lines ? HIDDEN_BUT_LINES : HIDDEN;
+  let from = 0;
+  for (const m of text.matchAll(pattern)) {
+    if (m.index > from) bdi.append(text.slice(from, m.index));
+    const mark = document.createElement('span');
+    mark.className = 'ctl';
+    mark.textContent = 'U+' + m[0].charCodeAt(0).toString(16).toUpperCase().padStart(4, '0');
+    bdi.append(mark);
+    from = m.index + 1;
+  }
+  if (from < text.length || from === 0) bdi.append(text.slice(from));
+  return bdi;
+}

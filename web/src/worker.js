@@ -17,39 +17,103 @@ const GROUP_MS = 50;
 // at a time.
 const SMALL = 1 << 20;
 const READ_AHEAD = 64;
+// Of each report the page keeps the first lines, at most this many and this
+// many bytes, and counts the rest; the whole report is made again when it
+// is asked for. Once a batch has kept REPORT_BUDGET bytes of reports, each
+// further report keeps at most REPORT_FLOOR bytes.
+const KEEP_LINES = 1000;
+const KEEP_BYTES = 128 << 10;
+const REPORT_BUDGET = 32 << 20;
+const REPORT_FLOOR = 8 << 10;
 
-// Standard output of a run, collected byte for byte.
-class Collector {
+// The head of a run's report, and the count of the lines and bytes past it.
+class ReportHead {
   constructor() {
-    this.buffer = new Uint8Array(1 << 16);
-    this.length = 0;
+    this.buffer = new Uint8Array(KEEP_BYTES);
+    this.start(KEEP_BYTES);
   }
-  push(b) {
-    if (this.length === this.buffer.length) {
-      const larger = new Uint8Array(this.buffer.length * 2);
-      larger.set(this.buffer);
-      this.buffer = larger;
+  start(limit) {
+    this.limit = limit;
+    this.length = 0;
+    this.lines = 0; // line ends kept
+    this.cut = false;
+    this.moreEnds = 0; // line ends past the head
+    this.moreBytes = 0;
+    this.last = 10;
+  }
+  write(bytes) {
+    if (!bytes.length) return;
+    this.last = bytes[bytes.length - 1];
+    if (!this.cut) {
+      let take = this.lines === KEEP_LINES ? 0 : Math.min(bytes.length, this.limit - this.length);
+      for (let at = bytes.indexOf(10); at !== -1 && at < take; at = bytes.indexOf(10, at + 1)) {
+        if (++this.lines === KEEP_LINES) {
+          take = at + 1;
+          break;
+        }
+      }
+      this.buffer.set(bytes.subarray(0, take), this.length);
+      this.length += take;
+      if (take === bytes.length) return;
+      this.cut = true;
+      bytes = bytes.subarray(take);
     }
-    this.buffer[this.length++] = b;
+    this.moreBytes += bytes.length;
+    for (let at = bytes.indexOf(10); at !== -1; at = bytes.indexOf(10, at + 1)) this.moreEnds++;
   }
-  // What was collected since the last take.
-  take() {
-    const bytes = this.buffer.slice(0, this.length);
-    this.length = 0;
-    return bytes;
+  // The head, in whole lines where a line ends in it, and what is left out
+  // (null when nothing is).
+  finish() {
+    if (this.cut && this.buffer[this.length - 1] !== 10) {
+      const end = this.buffer.subarray(0, this.length).lastIndexOf(10) + 1;
+      if (end > 0) {
+        const partial = this.buffer.subarray(end, this.length);
+        this.moreBytes += partial.length;
+        this.length = end;
+      }
+    }
+    const head = this.buffer.slice(0, this.length);
+    if (!this.cut) return { head, more: null };
+    // Lines not shown whole: those past the head, a last one without its
+    // line end included, and a line that the head cuts.
+    const lines = this.moreEnds + (this.last !== 10 ? 1 : 0);
+    return { head, more: { lines, bytes: this.moreBytes } };
+  }
+}
+
+// All of what a run writes, in pieces.
+class Whole {
+  constructor() {
+    this.parts = [];
+  }
+  write(bytes) {
+    this.parts.push(bytes.slice());
+  }
+  bytes() {
+    const all = new Uint8Array(this.parts.reduce((n, p) => n + p.length, 0));
+    let at = 0;
+    for (const p of this.parts) {
+      all.set(p, at);
+      at += p.length;
+    }
+    return all;
   }
 }
 
 // A fresh instance per batch: an empty folder, and nothing of an earlier
-// batch in memory.
+// batch in memory. Standard output goes to `out.sink`, a piece at a time.
 async function startModule() {
-  const report = new Collector();
-  const mod = await createMecforge({
-    wasmBinary,
-    stdout: (b) => report.push(b),
-    stderr: () => {},
-  });
-  return { mod, report };
+  const out = { sink: null };
+  const mod = await createMecforge({ wasmBinary, stdout: () => {}, stderr: () => {} });
+  const stream = mod.FS.getStream(1);
+  stream.stream_ops = {
+    ...stream.stream_ops,
+    write(s, buffer, offset, length) {
+      out.sink.write(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length));
+      return length;
+    },
+  };
+  return { mod, out };
 }
 
 // The bytes of the NUL-terminated string at Ptr in the module's memory.
@@ -59,34 +123,52 @@ function cString(mod, ptr) {
   return mod.HEAPU8.slice(ptr, end);
 }
 
-// mecinfo's view of the file at Path, its JSON line (the page parses it:
-// a text crosses to the page faster than the objects would); null when it
-// shows none.
+// mecinfo's view of the file at Path, its JSON line, and its number of
+// notes (the page parses the line when the design is opened); a null view
+// when it shows none.
 const UTF8 = new TextDecoder();
-function inspect(mod, report, path) {
-  report.take();
+function inspect(mod, out, path) {
+  out.sink = new Whole();
   const status = mod.ccall('InspectDesign', 'number', ['string'], [path]);
-  const text = UTF8.decode(report.take());
-  return status === 0 ? text : null;
+  if (status !== 0) return { info: null, notes: 0 };
+  const info = UTF8.decode(out.sink.bytes());
+  let notes = 0;
+  try {
+    const view = JSON.parse(info);
+    notes = (Array.isArray(view.notes) ? view.notes.length : 0) + (view.notes_not_shown > 0 ? view.notes_not_shown : 0);
+  } catch {}
+  return { info, notes };
 }
 
-// Files: [{ name, file }]. Those that are no .hmp, and all but the last of
-// several of one name, are passed over, as one folder cannot hold them.
+// The batch whose designs the page may still ask about.
+let current = null;
+
+// Files: [{ name, path, file }], path the folder that held the file within
+// what was chosen or dropped. Those that are no .hmp, and all but the last
+// of several of one name, are passed over, as one folder cannot hold them.
 async function convertBatch(batch, files) {
   const started = performance.now();
-  const { mod, report } = await startModule();
+  current = null;
+  const { mod, out } = await startModule();
   const { FS, WORKERFS } = mod;
   // The name of a design in the folder: X.HMP is there as X.hmp, as the
   // run looks for it.
   const inFolder = (name) => stemOf(name) + '.hmp';
+  const where = (f) => (f.path ? f.path + '/' : '') + f.name;
   const lastOfName = new Map();
-  files.forEach((f, i) => stemOf(f.name) !== null && lastOfName.set(inFolder(f.name), i));
+  const ofName = new Map();
+  files.forEach((f, i) => {
+    if (stemOf(f.name) === null) return;
+    lastOfName.set(inFolder(f.name), i);
+    ofName.set(inFolder(f.name), (ofName.get(inFolder(f.name)) ?? 0) + 1);
+  });
   const skipped = [];
   const designs = [];
   files.forEach((f, i) => {
-    if (stemOf(f.name) === null) skipped.push({ name: f.name, why: 'not an .hmp design' });
-    else if (lastOfName.get(inFolder(f.name)) !== i) skipped.push({ name: f.name, why: 'a later file has this name' });
-    else designs.push({ name: f.name, stem: stemOf(f.name), file: f.file });
+    if (stemOf(f.name) === null) skipped.push({ name: where(f), why: 'not an .hmp design' });
+    else if (lastOfName.get(inFolder(f.name)) !== i)
+      skipped.push({ name: where(f), why: 'the later file of its name is converted', other: where(files[lastOfName.get(inFolder(f.name))]) });
+    else designs.push({ name: f.name, path: f.path ?? '', stem: stemOf(f.name), file: f.file, clash: ofName.get(inFolder(f.name)) > 1 });
   });
   designs.sort((a, b) => byNameBytes(a.name, b.name));
 
@@ -100,6 +182,7 @@ async function convertBatch(batch, files) {
   FS.mkdir('/small');
   FS.mkdir('/large');
   FS.mount(WORKERFS, { blobs: large }, '/large');
+  FS.mkdir('/again');
   FS.mkdir('/folder');
   FS.chdir('/folder');
   designs.forEach((d, i) => FS.symlink((small(d) ? '/small/' : '/large/') + i, inFolder(d.name)));
@@ -109,6 +192,8 @@ async function convertBatch(batch, files) {
   let readMs = 0;
 
   postMessage({ type: 'start', batch, total: designs.length, skipped });
+  const head = new ReportHead();
+  let budget = REPORT_BUDGET;
   const holder = new Map(); // .mec file in the folder -> index of the design that wrote it
   const final = new Map(); // same -> { name of its download, bytes }
   let group = [];
@@ -123,14 +208,16 @@ async function convertBatch(batch, files) {
       bytes.forEach((b, k) => b && FS.writeFile('/small/' + (i + k), new Uint8Array(b)));
       ahead = readGroup(i + READ_AHEAD);
     }
-    report.take();
+    head.start(Math.min(KEEP_BYTES, Math.max(REPORT_FLOOR, budget)));
+    out.sink = head;
     const status = mod.ccall('ConvertDesign', 'number', ['string'], [d.stem]);
-    const out = report.take();
+    const { head: report, more } = head.finish();
+    budget -= report.length;
     const code = cString(mod, mod._LastModelCode());
     const mecName = mod.UTF8ToString(mod._LastMecName());
     const result = {
-      index: i, name: d.name, stem: d.stem, status, report: out, code,
-      mecName: null, downloadName: null, mec: null, replaces: null, info: null,
+      index: i, name: d.name, path: d.path, clash: d.clash, stem: d.stem, status, report, reportMore: more, code,
+      mecName: null, downloadName: null, mec: null, replaces: null, info: null, notes: 0,
     };
     if (status === 0 || status === 4) {
       result.mecName = mecName;
@@ -141,7 +228,7 @@ async function convertBatch(batch, files) {
       final.set(mecName, { name: result.downloadName, mec: result.mec });
     }
     const inspectStart = performance.now();
-    result.info = inspect(mod, report, inFolder(d.name));
+    Object.assign(result, inspect(mod, out, inFolder(d.name)));
     inspectMs += performance.now() - inspectStart;
     if (small(d)) FS.unlink('/small/' + i);
     group.push(result);
@@ -159,12 +246,34 @@ async function convertBatch(batch, files) {
   const zip = zipSync(entries, { level: 6, mtime: '1980-01-01' });
   const zipMs = performance.now() - started - readMs - inspectMs - convertMs;
   const timing = { readMs, convertMs, inspectMs, zipMs };
+  current = { batch, mod, out, designs, small, inFolder };
   postMessage({ type: 'done', batch, zip, count: final.size, timing }, [zip.buffer]);
 }
 
+// The whole report of a design of the last batch: its run made again, alone
+// in a folder of its own, which gives the same report byte for byte.
+async function wholeReport(batch, index) {
+  if (!current || current.batch !== batch) return;
+  const { mod, out, designs, small, inFolder } = current;
+  const d = designs[index];
+  const bytes = small(d) ? new Uint8Array(await d.file.arrayBuffer()) : null;
+  if (current?.batch !== batch) return;
+  const { FS } = mod;
+  FS.chdir('/again');
+  if (bytes) FS.writeFile(inFolder(d.name), bytes);
+  else FS.symlink('/large/' + index, inFolder(d.name));
+  out.sink = new Whole();
+  mod.ccall('ConvertDesign', 'number', ['string'], [d.stem]);
+  const report = new Blob(out.sink.parts, { type: 'text/plain' });
+  out.sink = null;
+  for (const name of FS.readdir('.')) if (name !== '.' && name !== '..') FS.unlink(name);
+  FS.chdir('/folder');
+  postMessage({ type: 'report', batch, index, report });
+}
+
 onmessage = (e) => {
-  const { batch, files } = e.data;
-  convertBatch(batch, files).catch((err) => {
-    postMessage({ type: 'error', batch, message: String(err && err.message ? err.message : err) });
-  });
+  const { type, batch } = e.data;
+  const failed = (err) => postMessage({ type: 'error', batch, message: String(err && err.message ? err.message : err) });
+  if (type === 'report') wholeReport(batch, e.data.index).catch(failed);
+  else convertBatch(batch, e.data.files).catch(failed);
 };
