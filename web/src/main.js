@@ -5,7 +5,7 @@
 // never as markup.
 import workerSource from './worker.js'; // the worker's bundle, as text
 import { takeDrop } from './drop.js';
-import { display, isolated } from './names.js';
+import { isolated } from './names.js';
 
 const $ = (id) => document.getElementById(id);
 const MEANING = {
@@ -53,7 +53,7 @@ function el(tag, props = {}, ...children) {
 const results = () => window.mecforgeResults;
 const failed = (r) => r.status !== 0;
 const replaced = (r) => r.replaces !== null || r.replacedBy !== null;
-const codeText = (r) => display(r.code);
+const codeText = (r) => r.codeText;
 
 // A link that saves Bytes as Name, made into a file when first followed;
 // its name says which design the file comes from.
@@ -293,7 +293,7 @@ function detailOf(r) {
   if (r.replacedBy !== null)
     parts.push(el('p', { class: 'replaced' }, `Its ${r.downloadName} was replaced by that of `, isolated(all[r.replacedBy].name), ', a later design.'));
   parts.push(el('h4', {}, 'Report'));
-  if (r.report.length) parts.push(el('pre', { class: 'report' }, isolated(display(r.report), true)));
+  if (r.report.length) parts.push(el('pre', { class: 'report' }, isolated(r.reportText, true)));
   else parts.push(el('p', {}, r.reportMore ? 'Its first line is too long to show here.' : 'No weapon lines.'));
   if (r.reportMore) {
     const whole = el('button', { type: 'button' }, 'Download the whole report');
@@ -465,6 +465,7 @@ worker.onmessage = (e) => {
     $('announce').textContent = `Done: ${count(results().length, 'design')}. ${summaryText()}`;
     if (!$('outcome').contains(document.activeElement)) $('summary').focus();
     window.mecforgeTiming = { ...m.timing, shownAt: performance.now() };
+    window.mecforgeStreams = m.streams;
     document.body.dataset.state = 'done';
   } else if (m.type === 'report') {
     const r = results()[m.index];

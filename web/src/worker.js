@@ -8,7 +8,7 @@
 import { zipSync } from 'fflate';
 import createMecforge from 'mecforge-wasm/mecforge_web.js';
 import wasmBinary from 'mecforge-wasm/mecforge_web.wasm';
-import { byNameBytes, from1252, stemOf } from './names.js';
+import { byNameBytes, stemOf } from './names.js';
 
 // Results go to the page in groups, so that a thousand small designs do not
 // make a thousand messages.
@@ -123,10 +123,31 @@ function cString(mod, ptr) {
   return mod.HEAPU8.slice(ptr, end);
 }
 
+// Bytes read as Windows-1252, by the module's one table: the name that the
+// Windows build gives a model code's file.
+const UTF8 = new TextDecoder();
+const STRICT_UTF8 = new TextDecoder('utf-8', { fatal: true });
+function from1252(mod, bytes) {
+  const at = mod._malloc(4 * bytes.length + 1);
+  mod.HEAPU8.set(bytes, at);
+  const out = at + bytes.length;
+  const text = UTF8.decode(mod.HEAPU8.subarray(out, out + mod._Text1252(at, bytes.length, out)));
+  mod._free(at);
+  return text;
+}
+
+// Text for the screen: UTF-8 where the bytes are UTF-8, else Windows-1252.
+function display(mod, bytes) {
+  try {
+    return STRICT_UTF8.decode(bytes);
+  } catch {
+    return from1252(mod, bytes);
+  }
+}
+
 // mecinfo's view of the file at Path, its JSON line, and its number of
 // notes (the page parses the line when the design is opened); a null view
 // when it shows none.
-const UTF8 = new TextDecoder();
 function inspect(mod, out, path) {
   out.sink = new Whole();
   const status = mod.ccall('InspectDesign', 'number', ['string'], [path]);
@@ -199,6 +220,10 @@ async function convertBatch(batch, files) {
   let group = [];
   let sent = Date.now();
   let inspectMs = 0;
+  // Open streams of the instance after its first run and after its last: a
+  // run that left a file open would leak one per design.
+  const openStreams = () => FS.streams.filter(Boolean).length;
+  const streams = { first: 0, last: 0 };
   for (let i = 0; i < designs.length; i++) {
     const d = designs[i];
     if (i % READ_AHEAD === 0) {
@@ -217,11 +242,12 @@ async function convertBatch(batch, files) {
     const mecName = mod.UTF8ToString(mod._LastMecName());
     const result = {
       index: i, name: d.name, path: d.path, clash: d.clash, stem: d.stem, status, report, reportMore: more, code,
+      reportText: display(mod, report), codeText: display(mod, code),
       mecName: null, downloadName: null, mec: null, replaces: null, info: null, notes: 0,
     };
     if (status === 0 || status === 4) {
       result.mecName = mecName;
-      result.downloadName = from1252(code) + '.mec';
+      result.downloadName = from1252(mod, code) + '.mec';
       result.mec = FS.readFile(mecName);
       if (holder.has(mecName)) result.replaces = holder.get(mecName);
       holder.set(mecName, i);
@@ -231,6 +257,7 @@ async function convertBatch(batch, files) {
     Object.assign(result, inspect(mod, out, inFolder(d.name)));
     inspectMs += performance.now() - inspectStart;
     if (small(d)) FS.unlink('/small/' + i);
+    if (i === 0) streams.first = openStreams();
     group.push(result);
     if (Date.now() - sent >= GROUP_MS || i === designs.length - 1) {
       postMessage({ type: 'results', batch, done: i + 1, results: group });
@@ -246,8 +273,9 @@ async function convertBatch(batch, files) {
   const zip = zipSync(entries, { level: 6, mtime: '1980-01-01' });
   const zipMs = performance.now() - started - readMs - inspectMs - convertMs;
   const timing = { readMs, convertMs, inspectMs, zipMs };
+  streams.last = openStreams();
   current = { batch, mod, out, designs, small, inFolder };
-  postMessage({ type: 'done', batch, zip, count: final.size, timing }, [zip.buffer]);
+  postMessage({ type: 'done', batch, zip, count: final.size, timing, streams }, [zip.buffer]);
 }
 
 // The whole report of a design of the last batch: its run made again, alone

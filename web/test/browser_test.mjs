@@ -17,7 +17,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
-import { byNameBytes, from1252, stemOf } from '../src/names.js';
+import { byNameBytes, stemOf } from '../src/names.js';
 import { createRequire } from 'node:module';
 import { launchBrowser } from './browser.mjs';
 
@@ -58,6 +58,7 @@ const HOSTILE = [
   ['not-a-design.hmp', Buffer.from('These are my notes, not a design.\n')],
   ['cent.hmp', withCode(Buffer.from([0x43, 0x54, 0x2d, 0xa2]))], // CT-, then 0xA2
   ['umlaut.hmp', withCode(Buffer.from('K\u00e4fer'))], // UTF-8 bytes above 0x7F
+  ['high.hmp', withCode(Buffer.from([0x80, 0x8a, 0x8c, 0x99, 0x9f, 0xa9, 0xe9, 0xff]))],
   ['readme.txt', Buffer.from('not a design at all')],
   ['.hmp', withCode(Buffer.from('DOT'))], // mecforge ""
   ['rtl.hmp', withCode(Buffer.from('\u202eK5-NDW'))], // shows as WDN-5K where the override applies
@@ -94,12 +95,14 @@ function nativeRuns(files, dir) {
   return { runs, final: mecFiles(dir) };
 }
 
-// The .mec files of a folder: name (as the page names it) -> bytes.
+// The .mec files of a folder: name (its bytes, as a Latin-1 string) -> bytes.
+// The page's names of them are checked by hand below.
+const rawName = (bytes) => Buffer.from(bytes).toString('latin1');
 function mecFiles(dir) {
   const out = new Map();
   for (const raw of readdirSync(dir, { encoding: 'buffer' })) {
-    if (!raw.toString('latin1').endsWith('.mec')) continue;
-    out.set(from1252(raw), readFileSync(Buffer.concat([Buffer.from(dir + '/'), raw])));
+    if (!rawName(raw).endsWith('.mec')) continue;
+    out.set(rawName(raw), readFileSync(Buffer.concat([Buffer.from(dir + '/'), raw])));
   }
   return out;
 }
@@ -124,7 +127,7 @@ async function convertOnPage(page, files, saveZip = false) {
 function compare(label, page, native) {
   check(page.state === 'done', `${label}: the page finished`);
   check(page.results.length === native.runs.size, `${label}: ${page.results.length} results for ${native.runs.size} designs`);
-  const seen = new Map();
+  const named = new Map(); // the native file's name -> the page's
   for (const r of page.results) {
     const n = native.runs.get(r.name);
     if (!n) {
@@ -146,19 +149,18 @@ function compare(label, page, native) {
     check(JSON.stringify(info) === JSON.stringify(n.info), `${label}: ${r.name}: mecinfo's view differs`);
     check(r.notes === (info ? info.notes.length + (info.notes_not_shown ?? 0) : 0), `${label}: ${r.name}: the note count`);
     if (r.mec) {
-      const want = n.mecs.get(r.downloadName);
+      const want = n.mecs.get(rawName(r.code) + '.mec');
       check(want && sameBytes(r.mec, want), `${label}: ${r.name}: ${r.downloadName} differs`);
-      check(r.downloadName === from1252(r.code) + '.mec', `${label}: ${r.name}: download name`);
-      seen.set(r.mecName, (seen.get(r.mecName) ?? 0) + 1);
+      named.set(rawName(r.code) + '.mec', r.downloadName);
     } else {
       check(r.status !== 0, `${label}: ${r.name}: no .mec after status 0`);
     }
   }
   const zip = unzipSync(Uint8Array.from(page.zip));
   const zipNames = Object.keys(zip).sort();
-  const nativeNames = [...native.final.keys()].sort();
+  const nativeNames = [...native.final.keys()].map((raw) => named.get(raw)).sort();
   check(JSON.stringify(zipNames) === JSON.stringify(nativeNames), `${label}: the zip holds ${zipNames.length} files, the folder ${nativeNames.length}`);
-  for (const name of nativeNames) check(zip[name] && sameBytes(zip[name], native.final.get(name)), `${label}: ${name} in the zip differs`);
+  for (const [raw, bytes] of native.final) check(zip[named.get(raw)] && sameBytes(zip[named.get(raw)], bytes), `${label}: ${raw} in the zip differs`);
   return page.results;
 }
 
@@ -246,6 +248,7 @@ check((await page.$eval('#detail a[download]', (a) => a.textContent)) === 'Downl
 const saved = await download(page, '#detail a[download]', 'CT-\u00a2.mec');
 check(saved && sameBytes(saved, cent.mec), 'its link saves CT-\u00a2.mec with its bytes');
 check(byName.get('umlaut.hmp')?.downloadName === 'K\u00c3\u00a4fer.mec', 'a UTF-8 code is named by its bytes in Windows-1252');
+check(byName.get('high.hmp')?.downloadName === '\u20ac\u0160\u0152\u2122\u0178\u00a9\u00e9\u00ff.mec', 'bytes 0x80 to 0xFF are named as Windows-1252 reads them');
 check(byName.get('empty.hmp')?.status === 0 && byName.get('not-a-design.hmp')?.status === 0, 'an empty file and a non-HMP file convert as natively');
 check(byName.get('.hmp')?.status === 0, 'the design .hmp converts as mecforge ""');
 const outrider = byName.get('Outrider.hmp');
@@ -466,6 +469,9 @@ execFileSync(makeDesigns, [many, '3000']);
 const manyFiles = readdirSync(many).map((f) => join(many, f));
 const manyPage = await convertOnPage(page, manyFiles);
 check(manyPage.results.length === manyFiles.length, '3,000 designs convert');
+// One instance ran them all: no run leaves a stream open.
+const streams = await page.evaluate(() => window.mecforgeStreams);
+check(streams.first > 0 && streams.last === streams.first, `the worker's open streams stay as many: ${JSON.stringify(streams)}`);
 const elements = await page.evaluate(() => document.getElementsByTagName('*').length);
 check(elements < 2000, `after 3,000 designs the document holds ${elements} elements`);
 await openRow(page, 2500);

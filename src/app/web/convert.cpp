@@ -8,6 +8,7 @@
 #include "inspect/inspect.h"
 #include "mech/mec_writer.h"
 #include "mech/mech_record.h"
+#include "platform/cp1252.h"
 #include "platform/platform.h"
 
 namespace {
@@ -56,5 +57,13 @@ int InspectDesign(const char *Path)
 	int Status = InspectFile(Path, stdout, 1);
 	fflush(stdout);
 	return Status;
+}
+
+// Spells the Len bytes at Bytes, read as Windows-1252, in UTF-8 at Out
+// (room for 3 * Len bytes); returns the length. The page names a .mec as the
+// Windows build does, and shows texts that are no UTF-8, by it.
+size_t Text1252(const char *Bytes, size_t Len, char *Out)
+{
+	return Spell1252(Bytes, Len, Out);
 }
 }

@@ -4,6 +4,7 @@
 // come from the host script that the build links in (node_host.js or
 // page_host.js beside this file).
 #include "platform/platform.h"
+#include "platform/cp1252.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -81,32 +82,15 @@ int IsUtf8(const char *Text)
 	return 1;
 }
 
-// Characters of Windows-1252 from 0x80 to 0x9F; the five bytes that it
-// leaves open stand for the control characters of the same number.
-const uint16_t High1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                               0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 // Spells Text, read as Windows-1252, in UTF-8 into Out (Size bytes); returns
 // the length written, or Size when it does not fit.
-size_t From1252(const char *Text, char *Out, size_t Size)
+size_t SpellName(const char *Text, char *Out, size_t Size)
 {
 	size_t n = 0;
 	for (const unsigned char *S = (const unsigned char *)Text; *S != '\0'; S++) {
 		if (n + 4 > Size)
 			return Size;
-		unsigned C = *S >= 0x80 && *S < 0xA0 ? High1252[*S - 0x80] : *S;
-		if (C < 0x80) {
-			Out[n++] = (char)C;
-		} else if (C < 0x800) {
-			Out[n++] = (char)(0xC0 | C >> 6);
-			Out[n++] = (char)(0x80 | (C & 0x3F));
-		} else {
-			Out[n++] = (char)(0xE0 | C >> 12);
-			Out[n++] = (char)(0x80 | (C >> 6 & 0x3F));
-			Out[n++] = (char)(0x80 | (C & 0x3F));
-		}
+		n += PutUtf8(From1252(*S), Out + n);
 	}
 	Out[n] = '\0';
 	return n;
@@ -125,7 +109,7 @@ int MecFileName(const char *Code, char *Name, size_t Size)
 	if (IsUtf8(Code))
 		Len = (size_t)snprintf(Name, Size, "%s", Code);
 	else
-		Len = From1252(Code, Name, Size);
+		Len = SpellName(Code, Name, Size);
 	if (Len + sizeof ".mec" > Size)
 		return 1;
 	memcpy(Name + Len, ".mec", sizeof ".mec");
