@@ -5,7 +5,7 @@
 // never as markup.
 import workerSource from './worker.js'; // the worker's bundle, as text
 import { takeDrop } from './drop.js';
-import { isolated } from './names.js';
+import { arrange, isolated } from './names.js';
 
 const $ = (id) => document.getElementById(id);
 const MEANING = {
@@ -21,6 +21,9 @@ const count = (n, one, many = one + 's') => `${NUMBER.format(n)} ${n === 1 ? one
 const OVERSCAN = 8;
 // Skipped files listed by name; the rest are counted.
 const SKIPPED_SHOWN = 50;
+// Designs handed to the worker in groups of this many, one group a task:
+// handing over a File takes the page's thread a quarter of a millisecond.
+const HANDED = 64;
 
 // For scripts and the page's tests: the results of the latest batch, with
 // the report, model code and .mec as bytes, and mecinfo's view as its JSON.
@@ -269,15 +272,41 @@ function recordTable(record) {
   return table;
 }
 
-function parsed(r) {
-  if (r.parsed === undefined) {
-    try {
-      r.parsed = r.info === null ? null : JSON.parse(r.info);
-    } catch {
-      r.parsed = null;
+// mecinfo's view of a result, its JSON line (null when it shows none), as
+// the worker makes it again on asking: the page keeps none of them.
+const asked = new Map(); // index -> the callbacks waiting for its view
+function viewOf(index) {
+  return new Promise((ok) => {
+    if (!asked.has(index)) {
+      asked.set(index, []);
+      worker.postMessage({ type: 'info', batch, index });
     }
+    asked.get(index).push(ok);
+  });
+}
+// For scripts and the page's tests.
+window.mecforgeInfo = viewOf;
+
+// The notes and the record of a design, from mecinfo's view.
+function viewParts(r, text) {
+  let info = null;
+  try {
+    info = text === null ? null : JSON.parse(text);
+  } catch {}
+  const parts = [];
+  const notes = notesOf(info);
+  parts.push(el('h4', {}, notes.length ? `Notes (${NUMBER.format(r.notes)})` : 'Notes'));
+  if (notes.length) parts.push(el('ul', { class: 'notes' }, ...notes.map((n) => el('li', {}, isolated(n)))));
+  else parts.push(el('p', {}, info ? 'None.' : 'mecinfo shows no view of this file.'));
+  if (info && info.record) {
+    // The table is made when it is first opened: most are never looked at.
+    const details = el('details', {}, el('summary', {}, 'Record as mecinfo shows it'));
+    details.addEventListener('toggle', () => {
+      if (details.open && details.childElementCount === 1) details.append(recordTable(info.record));
+    });
+    parts.push(details);
   }
-  return r.parsed;
+  return parts;
 }
 
 function detailOf(r) {
@@ -300,19 +329,11 @@ function detailOf(r) {
     whole.addEventListener('click', () => worker.postMessage({ type: 'report', batch, index: r.index }));
     parts.push(el('p', {}, `And ${count(r.reportMore.lines, 'more line')} (${count(r.reportMore.bytes, 'byte')}) not shown. `, whole));
   }
-  const info = parsed(r);
-  const notes = notesOf(info);
-  parts.push(el('h4', {}, notes.length ? `Notes (${NUMBER.format(r.notes)})` : 'Notes'));
-  if (notes.length) parts.push(el('ul', { class: 'notes' }, ...notes.map((n) => el('li', {}, isolated(n)))));
-  else parts.push(el('p', {}, info ? 'None.' : 'mecinfo shows no view of this file.'));
-  if (info && info.record) {
-    // The table is made when it is first opened: most are never looked at.
-    const details = el('details', {}, el('summary', {}, 'Record as mecinfo shows it'));
-    details.addEventListener('toggle', () => {
-      if (details.open && details.childElementCount === 1) details.append(recordTable(info.record));
-    });
-    parts.push(details);
-  }
+  const view = el('div', { id: 'detail-view' }, el('p', {}, r.notes ? `${count(r.notes, 'note')}; reading them…` : 'No notes.'));
+  parts.push(view);
+  viewOf(r.index).then((text) => {
+    if (opened === r.index && view.isConnected) view.replaceChildren(...viewParts(r, text));
+  });
   const back = el('button', { type: 'button' }, 'Back to the list');
   back.addEventListener('click', backToList);
   parts.push(el('p', {}, back));
@@ -361,9 +382,9 @@ function draw() {
   if (refocus && drawn.has(active.row)) focusable(drawn.get(active.row).children[active.col]).focus();
   refocus = false;
   $('progress').value = done;
-  $('progress-text').textContent = finished
-    ? `Done: ${count(results().length, 'design')}.`
-    : `Converted ${NUMBER.format(done)} of ${count(total, 'design')}.`;
+  if (finished && !total) $('progress-text').textContent = 'Done: none of the files is an .hmp design.';
+  else if (finished) $('progress-text').textContent = `Done: ${count(total, 'design')}.`;
+  else $('progress-text').textContent = `Converted ${NUMBER.format(done)} of ${count(total, 'design')}.`;
   $('summary').textContent = results().length ? summaryText() : '';
   $('shown-count').textContent = shown.length === results().length ? '' : `${NUMBER.format(shown.length)} of ${NUMBER.format(results().length)} shown`;
 }
@@ -375,16 +396,19 @@ function start(files, unread = []) {
   urls = [];
   if (zipUrl) URL.revokeObjectURL(zipUrl);
   zipUrl = null;
+  window.mecforgeStartedAt = performance.now();
   window.mecforgeResults = [];
   window.mecforgeZip = null;
+  const { designs, skipped } = arrange(files);
   counts = { converted: 0, noted: 0, failed: 0, replaced: 0 };
-  total = files.length;
+  total = designs.length;
   done = 0;
   finished = false;
   shown = [];
   stale = true;
   active = { row: 0, col: 0 };
   opened = -1;
+  asked.clear();
   document.body.dataset.state = 'busy';
   $('detail').hidden = true;
   $('detail').replaceChildren();
@@ -392,15 +416,21 @@ function start(files, unread = []) {
   skippedCount = 0;
   for (const name of unread)
     skip({ name, why: 'a folder that this browser does not let the page read; choose it with “Choose a folder…”' });
+  for (const s of skipped) skip(s);
   $('zip').disabled = true;
   $('zip').textContent = 'Download all .mec files (.zip)';
   $('progress').value = 0;
-  $('progress').max = 1;
-  $('progress-text').textContent = `Reading ${count(files.length, 'file')}…`;
-  $('announce').textContent = `Converting ${count(files.length, 'file')}.`;
-  window.mecforgeStartedAt = performance.now();
+  $('progress').max = Math.max(total, 1);
+  $('announce').textContent = `Converting ${count(total, 'design')}.`;
   schedule();
-  worker.postMessage({ type: 'batch', batch, files });
+  worker.postMessage({ type: 'batch', batch, total });
+  const mine = batch;
+  const hand = (from) => {
+    if (mine !== batch) return; // a newer batch has begun
+    worker.postMessage({ type: 'designs', batch: mine, designs: designs.slice(from, from + HANDED) });
+    if (from + HANDED < designs.length) setTimeout(hand, 0, from + HANDED);
+  };
+  hand(0);
 }
 
 let skippedCount = 0;
@@ -429,11 +459,7 @@ function saveFile(url, name) {
 worker.onmessage = (e) => {
   const m = e.data;
   if (m.batch !== batch) return; // a batch that a newer one has replaced
-  if (m.type === 'start') {
-    total = m.total;
-    $('progress').max = Math.max(m.total, 1);
-    for (const s of m.skipped) skip(s);
-  } else if (m.type === 'results') {
+  if (m.type === 'results') {
     const all = results();
     const changed = new Set();
     for (const r of m.results) {
@@ -462,11 +488,14 @@ worker.onmessage = (e) => {
     finished = true;
     stale = true;
     draw();
-    $('announce').textContent = `Done: ${count(results().length, 'design')}. ${summaryText()}`;
+    $('announce').textContent = `${$('progress-text').textContent} ${total ? summaryText() : ''}`;
     if (!$('outcome').contains(document.activeElement)) $('summary').focus();
     window.mecforgeTiming = { ...m.timing, shownAt: performance.now() };
     window.mecforgeStreams = m.streams;
     document.body.dataset.state = 'done';
+  } else if (m.type === 'info') {
+    for (const ok of asked.get(m.index) ?? []) ok(m.info);
+    asked.delete(m.index);
   } else if (m.type === 'report') {
     const r = results()[m.index];
     const url = URL.createObjectURL(m.report);

@@ -10,6 +10,33 @@ export function byNameBytes(a, b) {
   return x.length - y.length;
 }
 
+// The designs of a batch from the files chosen or dropped, { name, path,
+// file } each, path the folder that held the file: those that are no .hmp,
+// and all but the last of several of one name, are passed over, as one
+// folder cannot hold them. The designs come in name order, each marked
+// `clash` where files of other folders had its name.
+export function arrange(files) {
+  const inFolder = (name) => stemOf(name) + '.hmp';
+  const where = (f) => (f.path ? f.path + '/' : '') + f.name;
+  const lastOfName = new Map();
+  const ofName = new Map();
+  files.forEach((f, i) => {
+    if (stemOf(f.name) === null) return;
+    lastOfName.set(inFolder(f.name), i);
+    ofName.set(inFolder(f.name), (ofName.get(inFolder(f.name)) ?? 0) + 1);
+  });
+  const skipped = [];
+  const designs = [];
+  files.forEach((f, i) => {
+    const last = lastOfName.get(inFolder(f.name));
+    if (stemOf(f.name) === null) skipped.push({ name: where(f), why: 'not an .hmp design' });
+    else if (last !== i) skipped.push({ name: where(f), why: 'the later file of its name is converted', other: where(files[last]) });
+    else designs.push({ name: f.name, path: f.path ?? '', stem: stemOf(f.name), file: f.file, clash: ofName.get(inFolder(f.name)) > 1 });
+  });
+  designs.sort((a, b) => byNameBytes(a.name, b.name));
+  return { designs, skipped };
+}
+
 // The design name that mecforge is given for a file: its name less ".hmp"
 // (in any case, as Windows finds it); null for a file that is no design.
 export function stemOf(name) {

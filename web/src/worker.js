@@ -146,8 +146,7 @@ function display(mod, bytes) {
 }
 
 // mecinfo's view of the file at Path, its JSON line, and its number of
-// notes (the page parses the line when the design is opened); a null view
-// when it shows none.
+// notes; a null view when it shows none.
 function inspect(mod, out, path) {
   out.sink = new Whole();
   const status = mod.ccall('InspectDesign', 'number', ['string'], [path]);
@@ -161,13 +160,36 @@ function inspect(mod, out, path) {
   return { info, notes };
 }
 
+// The bytes of a group's results in one buffer, each result's report,
+// model code and .mec a view of it: one buffer a message, not three a
+// design, for a library's worth of results on the page.
+function pack(group) {
+  const fields = ['report', 'code', 'mec'];
+  let length = 0;
+  for (const r of group) for (const f of fields) length += r[f] ? r[f].length : 0;
+  const all = new Uint8Array(length);
+  let at = 0;
+  for (const r of group) {
+    for (const f of fields) {
+      if (!r[f]) continue;
+      all.set(r[f], at);
+      r[f] = all.subarray(at, at + r[f].length);
+      at += r[f].length;
+    }
+  }
+}
+
 // The batch whose designs the page may still ask about.
 let current = null;
+// The batch being converted: its designs come in groups, in name order.
+let job = null;
 
-// Files: [{ name, path, file }], path the folder that held the file within
-// what was chosen or dropped. Those that are no .hmp, and all but the last
-// of several of one name, are passed over, as one folder cannot hold them.
-async function convertBatch(batch, files) {
+// A batch: job.total designs, { name, path, stem, file, clash } each, as
+// `mecforge <stem>` would convert them in one folder. They come from the
+// page in groups (handing a File to a worker takes the page's thread a
+// while), and each group is converted as soon as it is here.
+async function convertBatch(mine) {
+  const { batch, total } = mine;
   const started = performance.now();
   current = null;
   const { mod, out } = await startModule();
@@ -175,44 +197,46 @@ async function convertBatch(batch, files) {
   // The name of a design in the folder: X.HMP is there as X.hmp, as the
   // run looks for it.
   const inFolder = (name) => stemOf(name) + '.hmp';
-  const where = (f) => (f.path ? f.path + '/' : '') + f.name;
-  const lastOfName = new Map();
-  const ofName = new Map();
-  files.forEach((f, i) => {
-    if (stemOf(f.name) === null) return;
-    lastOfName.set(inFolder(f.name), i);
-    ofName.set(inFolder(f.name), (ofName.get(inFolder(f.name)) ?? 0) + 1);
-  });
-  const skipped = [];
-  const designs = [];
-  files.forEach((f, i) => {
-    if (stemOf(f.name) === null) skipped.push({ name: where(f), why: 'not an .hmp design' });
-    else if (lastOfName.get(inFolder(f.name)) !== i)
-      skipped.push({ name: where(f), why: 'the later file of its name is converted', other: where(files[lastOfName.get(inFolder(f.name))]) });
-    else designs.push({ name: f.name, path: f.path ?? '', stem: stemOf(f.name), file: f.file, clash: ofName.get(inFolder(f.name)) > 1 });
-  });
-  designs.sort((a, b) => byNameBytes(a.name, b.name));
 
-  // The folder holds a link to every design from the start. Behind it, the
+  // The folder holds a link to every design that has come. Behind it, the
   // small files are read whole, a group at a time, the next group while
   // this one converts, and each is dropped once converted; a large file
-  // stays on the file system that reads only what the conversion asks for.
+  // stays on a file system that reads only what the conversion asks for.
   const small = (d) => d.file.size <= SMALL;
-  const large = [];
-  designs.forEach((d, i) => small(d) || large.push({ name: String(i), data: d.file }));
   FS.mkdir('/small');
-  FS.mkdir('/large');
-  FS.mount(WORKERFS, { blobs: large }, '/large');
   FS.mkdir('/again');
   FS.mkdir('/folder');
   FS.chdir('/folder');
-  designs.forEach((d, i) => FS.symlink((small(d) ? '/small/' : '/large/') + i, inFolder(d.name)));
-  const readGroup = (from) =>
-    Promise.all(designs.slice(from, from + READ_AHEAD).map((d) => (small(d) ? d.file.arrayBuffer() : null)));
+  const designs = [];
+  current = { batch, mod, out, designs, small, inFolder };
+  let mounts = 0;
+  const take = () => {
+    for (const group of mine.groups.splice(0)) {
+      const large = [];
+      const dir = '/large' + mounts;
+      for (const d of group) {
+        const i = designs.push(d) - 1;
+        d.at = small(d) ? '/small/' + i : dir + '/' + i;
+        if (!small(d)) large.push({ name: String(i), data: d.file });
+        FS.symlink(d.at, '/folder/' + inFolder(d.name));
+      }
+      if (large.length) {
+        FS.mkdir(dir);
+        FS.mount(WORKERFS, { blobs: large }, dir);
+        mounts++;
+      }
+    }
+  };
+  const arrived = async (count) => {
+    for (take(); designs.length < Math.min(count, total); take()) await new Promise((ok) => (mine.wake = ok));
+  };
+  const readGroup = async (from) => {
+    await arrived(from + READ_AHEAD);
+    return Promise.all(designs.slice(from, from + READ_AHEAD).map((d) => (small(d) ? d.file.arrayBuffer() : null)));
+  };
   let ahead = readGroup(0);
   let readMs = 0;
 
-  postMessage({ type: 'start', batch, total: designs.length, skipped });
   const head = new ReportHead();
   let budget = REPORT_BUDGET;
   const holder = new Map(); // .mec file in the folder -> index of the design that wrote it
@@ -224,15 +248,16 @@ async function convertBatch(batch, files) {
   // run that left a file open would leak one per design.
   const openStreams = () => FS.streams.filter(Boolean).length;
   const streams = { first: 0, last: 0 };
-  for (let i = 0; i < designs.length; i++) {
-    const d = designs[i];
+  for (let i = 0; i < total; i++) {
     if (i % READ_AHEAD === 0) {
       const waitStart = performance.now();
       const bytes = await ahead;
       readMs += performance.now() - waitStart;
+      if (job !== mine) return; // a newer batch has begun
       bytes.forEach((b, k) => b && FS.writeFile('/small/' + (i + k), new Uint8Array(b)));
       ahead = readGroup(i + READ_AHEAD);
     }
+    const d = designs[i];
     head.start(Math.min(KEEP_BYTES, Math.max(REPORT_FLOOR, budget)));
     out.sink = head;
     const status = mod.ccall('ConvertDesign', 'number', ['string'], [d.stem]);
@@ -243,7 +268,7 @@ async function convertBatch(batch, files) {
     const result = {
       index: i, name: d.name, path: d.path, clash: d.clash, stem: d.stem, status, report, reportMore: more, code,
       reportText: display(mod, report), codeText: display(mod, code),
-      mecName: null, downloadName: null, mec: null, replaces: null, info: null, notes: 0,
+      mecName: null, downloadName: null, mec: null, replaces: null, notes: 0,
     };
     if (status === 0 || status === 4) {
       result.mecName = mecName;
@@ -254,12 +279,13 @@ async function convertBatch(batch, files) {
       final.set(mecName, { name: result.downloadName, mec: result.mec });
     }
     const inspectStart = performance.now();
-    Object.assign(result, inspect(mod, out, inFolder(d.name)));
+    result.notes = inspect(mod, out, inFolder(d.name)).notes;
     inspectMs += performance.now() - inspectStart;
     if (small(d)) FS.unlink('/small/' + i);
     if (i === 0) streams.first = openStreams();
     group.push(result);
-    if (Date.now() - sent >= GROUP_MS || i === designs.length - 1) {
+    if (Date.now() - sent >= GROUP_MS || i === total - 1) {
+      pack(group);
       postMessage({ type: 'results', batch, done: i + 1, results: group });
       group = [];
       sent = Date.now();
@@ -274,34 +300,57 @@ async function convertBatch(batch, files) {
   const zipMs = performance.now() - started - readMs - inspectMs - convertMs;
   const timing = { readMs, convertMs, inspectMs, zipMs };
   streams.last = openStreams();
-  current = { batch, mod, out, designs, small, inFolder };
   postMessage({ type: 'done', batch, zip, count: final.size, timing, streams }, [zip.buffer]);
 }
 
-// The whole report of a design of the last batch: its run made again, alone
-// in a folder of its own, which gives the same report byte for byte.
-async function wholeReport(batch, index) {
-  if (!current || current.batch !== batch) return;
-  const { mod, out, designs, small, inFolder } = current;
-  const d = designs[index];
+// A design of the batch, alone again in a folder of its own, for Run(mod,
+// out, name in the folder): its run there gives the same report byte for
+// byte, and mecinfo the same view.
+async function again(batch, index, run) {
+  const d = current?.batch === batch ? current.designs[index] : null;
+  if (!d) return null;
+  const { mod, out, small, inFolder } = current;
   const bytes = small(d) ? new Uint8Array(await d.file.arrayBuffer()) : null;
-  if (current?.batch !== batch) return;
+  if (current?.batch !== batch) return null;
   const { FS } = mod;
   FS.chdir('/again');
   if (bytes) FS.writeFile(inFolder(d.name), bytes);
-  else FS.symlink('/large/' + index, inFolder(d.name));
-  out.sink = new Whole();
-  mod.ccall('ConvertDesign', 'number', ['string'], [d.stem]);
-  const report = new Blob(out.sink.parts, { type: 'text/plain' });
+  else FS.symlink(d.at, inFolder(d.name));
+  const answer = run(mod, out, d);
   out.sink = null;
   for (const name of FS.readdir('.')) if (name !== '.' && name !== '..') FS.unlink(name);
   FS.chdir('/folder');
-  postMessage({ type: 'report', batch, index, report });
+  return answer;
+}
+
+// The whole report of a design, made again.
+async function wholeReport(batch, index) {
+  const report = await again(batch, index, (mod, out, d) => {
+    out.sink = new Whole();
+    mod.ccall('ConvertDesign', 'number', ['string'], [d.stem]);
+    return new Blob(out.sink.parts, { type: 'text/plain' });
+  });
+  if (report) postMessage({ type: 'report', batch, index, report });
+}
+
+// mecinfo's view of a design, made again when the page asks: a library's
+// views held all the while would take more memory than the page itself.
+async function view(batch, index) {
+  const seen = await again(batch, index, (mod, out, d) => inspect(mod, out, current.inFolder(d.name)));
+  if (seen) postMessage({ type: 'info', batch, index, info: seen.info });
 }
 
 onmessage = (e) => {
   const { type, batch } = e.data;
   const failed = (err) => postMessage({ type: 'error', batch, message: String(err && err.message ? err.message : err) });
   if (type === 'report') wholeReport(batch, e.data.index).catch(failed);
-  else convertBatch(batch, e.data.files).catch(failed);
+  else if (type === 'info') view(batch, e.data.index).catch(failed);
+  else if (type === 'batch') {
+    job = { batch, total: e.data.total, groups: [], wake: null };
+    convertBatch(job).catch(failed);
+  } else if (type === 'designs' && job && job.batch === batch) {
+    job.groups.push(e.data.designs);
+    if (job.wake) job.wake();
+    job.wake = null;
+  }
 };

@@ -12,14 +12,13 @@ import {
   closeSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, openSync, readdirSync,
   readFileSync, rmSync, writeFileSync, writeSync,
 } from 'node:fs';
-import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
 import { byNameBytes, stemOf } from '../src/names.js';
 import { createRequire } from 'node:module';
-import { launchBrowser } from './browser.mjs';
+import { launchBrowser, serveSite } from './browser.mjs';
 
 const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -107,21 +106,23 @@ function mecFiles(dir) {
   return out;
 }
 
-async function convertOnPage(page, files, saveZip = false) {
+async function convertOnPage(page, files, saveZip = false, views = true) {
   await page.evaluate(() => { document.body.dataset.state = ''; });
   const input = await page.$('#files');
   await input.uploadFile(...files);
   await page.waitForFunction(() => ['done', 'error'].includes(document.body.dataset.state), { timeout: 120000, polling: 100 });
   const focused = await page.evaluate(() => document.activeElement.id);
   const saved = saveZip ? await download(page, '#zip', 'mec-files.zip') : null;
-  return page.evaluate((zip, focused) => ({
+  // mecinfo's views, which the worker makes again on asking.
+  const infos = views ? await page.evaluate(() => Promise.all(window.mecforgeResults.map((r) => window.mecforgeInfo(r.index)))) : [];
+  return page.evaluate((zip, focused, infos) => ({
     focused,
     zip: zip ?? (window.mecforgeZip ? [...window.mecforgeZip] : null),
     state: document.body.dataset.state,
-    results: window.mecforgeResults.map((r) => ({
-      ...r, report: [...r.report], code: [...r.code], mec: r.mec ? [...r.mec] : null,
+    results: window.mecforgeResults.map((r, k) => ({
+      ...r, report: [...r.report], code: [...r.code], mec: r.mec ? [...r.mec] : null, info: infos[k],
     })),
-  }), saved ? [...saved] : null, focused);
+  }), saved ? [...saved] : null, focused, infos);
 }
 
 function compare(label, page, native) {
@@ -211,6 +212,7 @@ async function openRow(page, index) {
   }, index);
   await frames(page);
   await page.click(`.rows .row[data-k="${index}"] .c-name`);
+  await page.waitForFunction(() => document.querySelector('#detail-view h4'));
   return page.$eval('#detail', (d) => d.textContent);
 }
 
@@ -440,15 +442,7 @@ check(treeWant(fromDisk.entries.converted) || refused(fromDisk.entries), `from d
 check(refused(fromDisk.neither), `from disk, with no way to read a folder: said plainly: ${JSON.stringify(fromDisk.neither)}`);
 
 // Served by a static server, the page works as it does from disk.
-const TYPES = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.txt': 'text/plain', '.svg': 'image/svg+xml' };
-const server = createServer((req, res) => {
-  const name = new URL(req.url, 'http://x').pathname.slice(1) || 'index.html';
-  const file = join(site, name);
-  if (name.includes('..') || !existsSync(file)) return res.writeHead(404).end();
-  res.writeHead(200, { 'Content-Type': TYPES[name.slice(name.lastIndexOf('.'))] ?? 'application/octet-stream' });
-  res.end(readFileSync(file));
-});
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const server = await serveSite(site);
 const served = await browser.newPage();
 const missing = [];
 served.on('response', (r) => r.status() >= 400 && missing.push(r.url()));
@@ -467,7 +461,7 @@ const many = join(work, 'many');
 mkdirSync(many);
 execFileSync(makeDesigns, [many, '3000']);
 const manyFiles = readdirSync(many).map((f) => join(many, f));
-const manyPage = await convertOnPage(page, manyFiles);
+const manyPage = await convertOnPage(page, manyFiles, false, false);
 check(manyPage.results.length === manyFiles.length, '3,000 designs convert');
 // One instance ran them all: no run leaves a stream open.
 const streams = await page.evaluate(() => window.mecforgeStreams);
