@@ -17,7 +17,7 @@ RUNS=${RUNS:-30}
 need cmake g++ make hyperfine valgrind jq
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j 4 --target mecinfo >/dev/null
+cmake --build --preset release --target mecinfo >/dev/null
 
 top=$PWD
 mecinfo=$top/build/release/mecinfo
@@ -25,8 +25,8 @@ results=$top/build/bench/results
 mkdir -p "$results"
 
 sources=(examples/*.hmp)
-if [ -d ../shared/corpus/hmp ]; then
-	sources+=(../shared/corpus/hmp/*.hmp)
+if compgen -G "$MECFORGE_CORPUS_DIR/*.hmp" >/dev/null; then
+	sources+=("$MECFORGE_CORPUS_DIR"/*.hmp)
 fi
 work=$(mktemp -d -t mecinfo-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -35,13 +35,16 @@ for k in $(seq -w 1 "$DESIGNS"); do
 	cp "${sources[$(( 10#$k % ${#sources[@]} ))]}" "$work/$k.hmp"
 	names+=("$k.hmp")
 done
-cd "$work"
-
-# hyperfine -N splits its commands at spaces; the names hold none.
+# hyperfine -N splits its commands at spaces, and the checkout's path may
+# hold some: both programs are run by links in the scratch folder, whose
+# names and the designs' hold none.
 cat=$(command -v cat)
+ln -s "$mecinfo" "$work/mecinfo"
+ln -s "$cat" "$work/cat"
+cd "$work"
 hyperfine -N --style none --warmup 3 --runs "$RUNS" \
 	--export-json "$results/mecinfo.json" \
-	-n mecinfo "$mecinfo ${names[*]}" -n cat "$cat ${names[*]}" \
+	-n mecinfo "./mecinfo ${names[*]}" -n cat "./cat ${names[*]}" \
 	>"$results/mecinfo-hyperfine.log" 2>&1 ||
 	{ cat "$results/mecinfo-hyperfine.log" >&2; exit 1; }
 mean() {

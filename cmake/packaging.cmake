@@ -1,5 +1,5 @@
 # What `cmake --install` installs. Each build installs the layout of one
-# package: a Windows build that of the zip, a build with MECFORGE_DEBIAN that
+# package: a Windows or an MS-DOS build that of its zip, a build with MECFORGE_DEBIAN that
 # of the .deb (which CPack then makes), any other build that of the Linux
 # tarball and of a plain install. tools/package.sh makes the packages of a
 # release. The manual pages' footers carry the project's version.
@@ -15,6 +15,10 @@ set(MECFORGE_MAINTAINER "The mecforge developers <mecforge@example.org>"
 # Every command-line tool of the project, each with its manual page <tool>.1
 # at the top of the source tree.
 set(MECFORGE_TOOLS mecforge mecinfo)
+
+# The players' guide, which every package carries as its README; the
+# developers' README.md stays in the source tree.
+set(MECFORGE_GUIDE ${PROJECT_SOURCE_DIR}/docs/guide.md)
 
 set(mecforge_generated ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${mecforge_generated})
@@ -38,10 +42,17 @@ function(mecforge_gzip IN OUT)
   endif()
 endfunction()
 
-if(WIN32)
+if(MECFORGE_PLATFORM STREQUAL dos)
+  # The DOS zip: MECFORGE.COM and the two texts, all of them 8.3 names.
+  install(TARGETS mecforge RUNTIME DESTINATION .)
+  mecforge_crlf_copy(${MECFORGE_GUIDE} ${mecforge_generated}/README.TXT)
+  mecforge_crlf_copy(${PROJECT_SOURCE_DIR}/LICENSE ${mecforge_generated}/LICENSE.TXT)
+  install(FILES ${mecforge_generated}/README.TXT ${mecforge_generated}/LICENSE.TXT
+    DESTINATION .)
+elseif(WIN32)
   # The zip: the executables and the two texts side by side in one folder.
   install(TARGETS ${MECFORGE_TOOLS} RUNTIME DESTINATION .)
-  mecforge_crlf_copy(${PROJECT_SOURCE_DIR}/README.md ${mecforge_generated}/README.txt)
+  mecforge_crlf_copy(${MECFORGE_GUIDE} ${mecforge_generated}/README.txt)
   mecforge_crlf_copy(${PROJECT_SOURCE_DIR}/LICENSE ${mecforge_generated}/LICENSE.txt)
   install(FILES ${mecforge_generated}/README.txt ${mecforge_generated}/LICENSE.txt
     DESTINATION .)
@@ -62,7 +73,8 @@ else()
       DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endforeach()
 
-  install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${MECFORGE_GUIDE} DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MECFORGE_GUIDE})
   if(MECFORGE_DEBIAN)
     include(${CMAKE_CURRENT_LIST_DIR}/debian/debian.cmake)
   else()

@@ -11,7 +11,7 @@ target_link_options(mecforge PRIVATE
   --js-library=${MECFORGE_WASM_DIR}/node_host.js)
 
 add_executable(mecforge_web src/app/web/convert.cpp src/app/mecforge/run.cpp)
-target_link_libraries(mecforge_web PRIVATE mecforge_core)
+target_link_libraries(mecforge_web PRIVATE mecforge_inspect)
 target_compile_options(mecforge_web PRIVATE ${MECFORGE_WARNINGS} ${MECFORGE_PLAIN_CODE})
 target_link_options(mecforge_web PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createMecforge -sENVIRONMENT=worker

@@ -32,17 +32,7 @@ done
 cmake --preset ci >/dev/null
 cmake --build --preset ci --target mecforge mecinfo mecforge_windows_tests >/dev/null
 
-# Wine keeps its own prefix in the build tree. Mono and Gecko are not needed
-# and their installers are skipped. Its messages go to standard error, which
-# the runs never look at.
-export WINEPREFIX="$PWD/build/windows/wineprefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-	echo "setting up the Wine prefix (once)"
-	wineboot -i >/dev/null 2>&1
-	wineserver -w
-fi
+wine_prefix
 
 echo "testing mecforge.exe under Wine"
 status=0

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 
 #include <string>
 #include <vector>
 
+#include "hmp_design.h"
 #include "hmp/hmp_reader.h"
 #include "mech/mec_writer.h"
 #include "mech/mech_record.h"
@@ -58,19 +58,6 @@ struct Input {
 	}
 };
 
-std::vector<std::string> FolderFiles()
-{
-	std::vector<std::string> Names;
-	DIR *D = opendir(".");
-	if (D == nullptr)
-		return Names;
-	while (dirent *E = readdir(D))
-		if (strcmp(E->d_name, ".") != 0 && strcmp(E->d_name, "..") != 0)
-			Names.push_back(E->d_name);
-	closedir(D);
-	return Names;
-}
-
 std::string ReadWhole(const std::string &Name)
 {
 	std::string Data;
@@ -99,7 +86,7 @@ std::string Quoted(const std::string &Text)
 // the model code is refused; the file is removed after the look.
 std::string CheckFolder(int Saved, const std::string &Name, const std::string &Code, int W, int N)
 {
-	std::vector<std::string> Files = FolderFiles();
+	std::vector<std::string> Files = ListDir();
 	if (strpbrk(Code.c_str(), "/\\:") != nullptr) {
 		if (Saved != 1)
 			return "a refused model code " + Quoted(Code) + " gave " +

@@ -22,7 +22,7 @@ need cmake make clang-14 libclang-rt-14-dev
 random_seed=${FUZZ_SEED:-1}
 jobs=${FUZZ_JOBS:-$CMAKE_BUILD_PARALLEL_LEVEL}
 [ "$jobs" -gt 8 ] && jobs=8
-corpus_dir=${MECFORGE_CORPUS_DIR:-../shared/corpus/hmp}
+corpus_dir=$MECFORGE_CORPUS_DIR
 
 out=$PWD/build/fuzz
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"

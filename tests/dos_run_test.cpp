@@ -193,12 +193,9 @@ Names PlainCodes()
 // A generated design: random fields, weapon records and slot codes, some
 // cut short or with more records announced than they hold. The model code
 // is a DOS name of up to 12 characters.
-HmpDesign Generated(uint32_t &State)
+HmpDesign Generated(NumberSequence &Sequence)
 {
-	auto Next = [&](uint32_t Below) {
-		State = State * 1103515245u + 12345u;
-		return (State >> 8) % Below;
-	};
+	auto Next = [&](uint32_t Below) { return Sequence.Next(Below); };
 	auto Text = [&](size_t Max) {
 		std::string S(Next((uint32_t)Max + 1), ' ');
 		for (char &C : S)
@@ -268,13 +265,13 @@ std::vector<LinuxCase> LinuxCases()
 	Names Plain = PlainCodes();
 	for (size_t k = 0; k < Plain.size(); k++)
 		Cases.push_back({"N" + std::to_string(k), Bytes(SampleDesign(Plain[k]))});
-	uint32_t State = 14;
+	NumberSequence Sequence = {14};
 	for (int k = 0; k < 300; k++) {
-		HmpDesign D = Generated(State);
+		HmpDesign D = Generated(Sequence);
 		ByteVec Design = Bytes(D);
 		if (k % 8 == 7) { // cut after the model code, anywhere
 			size_t Keep = 23 + D.Name.size() + D.Model.size();
-			Design.resize(Keep + (State >> 8) % (Design.size() - Keep));
+			Design.resize(Keep + (Sequence.State >> 8) % (Design.size() - Keep));
 		}
 		Cases.push_back({"G" + std::to_string(k), Design});
 	}
@@ -407,8 +404,9 @@ Session RunSession()
 	Place("LIB", {});
 	AddRun(Bat, "\\LIBCHECK.COM", "LIB");
 
-	// The screen: cleared before the report on the console only. A Ctrl-Z
-	// in a line goes to the console like any other character.
+	// The screen: cleared before the report on the console only. A control
+	// byte of a weapon name (Ctrl-Z) shows as '?' on the console, and goes
+	// into a redirected report as it is.
 	HmpDesign CtrlZ = SampleDesign("C-1");
 	CtrlZ.Weapons[0].Name = "Ctrl\x1AZ";
 	Place("SCREEN", {{"A.HMP", Bytes(SampleDesign("B-1"))}, {"C.HMP", Bytes(CtrlZ)}});
@@ -417,7 +415,8 @@ Session RunSession()
 	        {"\\MECFORGE.COM A >\\OUT\\SCR2.REP", "SCR2"},
 	        {"\\MECFORGE.COM A >NUL", "SCR3"},
 	        {"\\MECFORGE.COM NOPE", "SCR4"},
-	        {"\\MECFORGE.COM C", "SCR5"}};
+	        {"\\MECFORGE.COM C", "SCR5"},
+	        {"\\MECFORGE.COM C >\\OUT\\SCR6.REP", "SCR6"}};
 	for (const auto &[Command, Out] : Screens) {
 		Bat += "cls\r\necho MARK\r\n";
 		Bat += std::string(Command) + "\r\n";
@@ -656,15 +655,19 @@ TEST_F(Dos, ClearsTheScreenOnlyWhenTheReportGoesToTheConsole)
 	EXPECT_EQ(Rows(Report("SCR2")), Names{"MARK"});
 	EXPECT_EQ(Rows(Report("SCR3")), Names{"MARK"});
 	EXPECT_EQ(Rows(Report("SCR4")), (Names{"MARK", "Invalid Mech Name"}));
-	EXPECT_EQ(Rows(Report("SCR5")), Names{"Weapon #0 : 4 3 1 Ammo:0 0 Ctrl\x1AZ"});
+	EXPECT_EQ(Rows(Report("SCR5")), Names{"Weapon #0 : 4 3 1 Ammo:0 0 Ctrl?Z"});
 	const struct {
 		const char *Out;
 		int Status;
-	} Statuses[] = {{"SCR1", 0}, {"SCR2", 0}, {"SCR3", 0}, {"SCR4", 2}, {"SCR5", 0}};
+	} Statuses[] = {{"SCR1", 0}, {"SCR2", 0}, {"SCR3", 0},
+	                {"SCR4", 2}, {"SCR5", 0}, {"SCR6", 0}};
 	for (const auto &Run : Statuses)
 		EXPECT_EQ(Status(Run.Out), Run.Status) << Run.Out;
 	ByteVec Redirected = ReadFile(C("OUT/SCR2.REP"));
 	EXPECT_EQ(std::string(Redirected.begin(), Redirected.end()), LASER);
+	Redirected = ReadFile(C("OUT/SCR6.REP"));
+	EXPECT_EQ(std::string(Redirected.begin(), Redirected.end()),
+	          "Weapon #0 : 4 3 1 Ammo:0 0 Ctrl\x1AZ\r\n");
 }
 
 // LIBCHECK.COM's printf and snprintf against the host's, then its streams,

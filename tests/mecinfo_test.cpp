@@ -416,6 +416,64 @@ TEST(MecinfoNotes, EachNoteOnADesignThatShowsIt)
 	}
 }
 
+// The sentence of the first note of reading Data.
+std::string FirstSentence(const ByteVec &Data)
+{
+	const NoteList &List = NoteListOf(Data);
+	if (List.Count == 0)
+		return "(no note)";
+	FILE *Out = tmpfile();
+	PutNoteMessage(Out, List.Notes[0], 0);
+	std::string Text(ftell(Out), '\0');
+	rewind(Out);
+	Text.resize(fread(Text.data(), 1, Text.size(), Out));
+	fclose(Out);
+	return Text;
+}
+
+TEST(MecinfoNotes, NotesNameTheFieldThatTheyAreAbout)
+{
+	struct Case {
+		std::function<void(HmpDesign &)> Make;
+		size_t Cut; // bytes kept, or 0 for the whole file
+		const char *Want;
+	};
+	const char *const Rest = "): from there on every field reads as past the end";
+	const Case Cases[] = {
+	        {[](HmpDesign &D) { D.Name = std::string(40, 'a'); }, 0,
+	         "the design name is 40 characters long; the record keeps the first 39"},
+	        {[](HmpDesign &D) { D.Model = std::string(41, 'a'); }, 0,
+	         "the model code is 41 characters long; the record keeps the first 39"},
+	        {[](HmpDesign &D) {
+		         D.Weapons = {{1, 56, 1, 0, 0, std::string(50, 'w')}};
+	         },
+	         0,
+	         "the name of weapon record 0 is 50 characters long; the report keeps the first "
+	         "39"},
+	        {[](HmpDesign &D) { D.Name = "Warden"; }, 23,
+	         "the file ends at byte 23, inside Name (from byte 21"},
+	        {[](HmpDesign &) {}, 80,
+	         "the file ends at byte 80, inside armour group 1 (from byte 77"},
+	        {[](HmpDesign &D) {
+		         D.Weapons = {{1, 56, 1, 0, 0, "X"}};
+	         },
+	         Table + 3, "the file ends at byte 138, inside weapon record 0 (from byte 135"},
+	        {[](HmpDesign &) {}, Table + 95 * 4 + 1,
+	         "the file ends at byte 516, inside slot code of location 1 (centre torso) slot 11 "
+	         "(from byte 515"},
+	};
+	for (const Case &C : Cases) {
+		HmpDesign D;
+		D.BF2Length = 2;
+		C.Make(D);
+		ByteVec Data = Bytes(D);
+		bool Cut = C.Cut > 0;
+		if (Cut)
+			Data.resize(C.Cut);
+		EXPECT_EQ(FirstSentence(Data), std::string(C.Want) + (Cut ? Rest : "")) << C.Want;
+	}
+}
+
 TEST(MecinfoNotes, AFileCutShortIsNotedOnceWhereItEnds)
 {
 	ByteVec Data = Bytes(ExampleDesign());
@@ -437,12 +495,12 @@ std::vector<long> SlotCodeOffsets(const ByteVec &Data)
 		std::vector<long> Offsets;
 	} S;
 	ReadNotes Listener = {};
-	Listener.Field = [](void *Ctx, const char *Name, int, int) {
+	Listener.Field = [](void *Ctx, ReadField Field, int, int) {
 		Seen &Into = *(Seen *)Ctx;
-		if (strcmp(Name, "slot code") == 0)
+		if (Field == FIELD_SLOT_CODE)
 			Into.Offsets.push_back(ftell(Into.In));
 	};
-	Listener.Value = [](void *, const char *, int, const char *) {};
+	Listener.Value = [](void *, ReadField, int, const char *) {};
 	Listener.Weapon = [](void *, const WeaponRecord *) {};
 	Listener.SlotCode = [](void *, int, int, int32_t, Crits) {};
 	Listener.Ctx = &S;

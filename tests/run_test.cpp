@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <pty.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -118,33 +117,16 @@ TEST_F(Run, ClearsTheScreenOnlyOnATerminal)
 {
 	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
 	for (const char *Term : {"xterm", "dumb", ""}) {
-		int Master = -1;
-		pid_t Child = forkpty(&Master, nullptr, nullptr, nullptr);
-		if (Child == 0) {
+		RunResult R = RunOnTerminal(MecforgeCommand(), {"A"}, [&] {
 			if (*Term)
 				setenv("TERM", Term, 1);
 			else
 				unsetenv("TERM");
-			std::vector<char *> Argv;
-			for (const std::string &Word : MecforgeCommand())
-				Argv.push_back(const_cast<char *>(Word.c_str()));
-			Argv.push_back(const_cast<char *>("A"));
-			Argv.push_back(nullptr);
-			execvp(Argv[0], Argv.data());
-			_exit(127);
-		}
-		ASSERT_GT(Child, 0);
-		std::string Screen;
-		char Buf[256];
-		for (ssize_t Got; (Got = read(Master, Buf, sizeof Buf)) > 0;)
-			Screen.append(Buf, (size_t)Got);
-		int Raw = 0;
-		waitpid(Child, &Raw, 0);
-		close(Master);
+		});
 		std::string Line = "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\r\n";
-		EXPECT_EQ(Screen, strcmp(Term, "xterm") == 0 ? "\033[H\033[2J" + Line : Line)
+		EXPECT_EQ(R.Stdout, strcmp(Term, "xterm") == 0 ? "\033[H\033[2J" + Line : Line)
 		        << Term;
-		EXPECT_EQ(WEXITSTATUS(Raw), 0);
+		EXPECT_EQ(R.Status, 0);
 	}
 }
 #endif
@@ -574,5 +556,108 @@ TEST_F(Run, WritesInPlaceWhereNoTemporaryFileCanBeCreated)
 	EXPECT_EQ(R.Stdout, LASER + "Cannot write B-1.mec\n");
 	EXPECT_TRUE(SameBytes(ReadFile("target"), Old));
 	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec", "target"}));
+}
+#endif
+
+#ifndef WINDOWS_BUILD_RUNS
+// A terminal takes control bytes as commands (ESC ] 52 ; writes the
+// clipboard): there each control byte of a text from the design shows as
+// '?', in the weapon lines and in "Cannot write". A report that goes
+// elsewhere holds the bytes as the file does.
+TEST_F(Run, ControlBytesFromTheDesignShowAsQuestionMarksOnATerminal)
+{
+	std::string C0, C1;
+	for (int Byte = 0x01; Byte < 0x20; Byte++)
+		C0 += (char)Byte;
+	for (int Byte = 0x7F; Byte <= 0xA0; Byte++)
+		C1 += (char)Byte;
+	HmpDesign D = SampleDesign("x/\033[2J"); // refused for its '/'
+	D.Weapons = {{1, 57, 4, 0, 0, "Clip\033]52;c;aGk=\a"},
+	             {1, 57, 4, 0, 0, C0 + " ~"},
+	             {1, 57, 4, 0, 0, C1 + "\xFF"}};
+	WriteFile("A.hmp", Bytes(D));
+	auto Report = [&](const std::string &Clip, const std::string &Low, const std::string &High,
+	                  const std::string &Code, const std::string &End) {
+		return "Weapon #0 : 4 3 1 Ammo:0 0 " + Clip + End + "Weapon #1 : 4 3 1 Ammo:0 0 " +
+		       Low + End + "Weapon #2 : 4 3 1 Ammo:0 0 " + High + End + "Cannot write " +
+		       Code + ".mec" + End;
+	};
+
+	RunResult Shown = RunOnTerminal(MecforgeCommand(), {"A"}, [] { setenv("TERM", "dumb", 1); });
+	EXPECT_EQ(Shown.Status, 3);
+	EXPECT_EQ(Shown.Stdout, Report("Clip?]52;c;aGk=?", std::string(31, '?') + " ~",
+	                               std::string(33, '?') + "\xA0\xFF", "x/?[2J", "\r\n"));
+
+	RunResult Redirected = RunMecforge({"A"});
+	EXPECT_EQ(Redirected.Status, 3);
+	EXPECT_EQ(Redirected.Stdout, Report("Clip\033]52;c;aGk=\a", C0 + " ~", C1 + "\xFF",
+	                                    "x/\033[2J", "\n"));
+	EXPECT_EQ(ListDir(), Names{"A.hmp"});
+}
+
+// The clear looks at standard output alone: with standard input on a
+// terminal and the report in a file, the file holds no escape bytes; with
+// the report on a terminal and standard input not, the screen is cleared.
+TEST_F(Run, ClearFollowsStandardOutputAloneWhenTheStreamsAreMixed)
+{
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
+	RunResult ToFile = RunOnTerminal(MecforgeCommand(), {"A"}, [] {
+		setenv("TERM", "xterm", 1);
+		int Out = open("report.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		if (Out < 0 || dup2(Out, STDOUT_FILENO) < 0)
+			_exit(126);
+	});
+	EXPECT_EQ(ToFile.Status, 0);
+	EXPECT_EQ(ToFile.Stdout, "");
+	EXPECT_EQ(ReadFile("report.txt"), ByteVec(LASER.begin(), LASER.end()));
+
+	RunResult ToTerminal = RunOnTerminal(MecforgeCommand(), {"A"}, [] {
+		setenv("TERM", "xterm", 1);
+		int In = open("/dev/null", O_RDONLY);
+		if (In < 0 || dup2(In, STDIN_FILENO) < 0)
+			_exit(126);
+	});
+	EXPECT_EQ(ToTerminal.Status, 0);
+	EXPECT_EQ(ToTerminal.Stdout, "\033[H\033[2JWeapon #0 : 4 3 1 Ammo:0 0 Medium Laser\r\n");
+}
+#endif
+
+#if !defined(WINDOWS_BUILD_RUNS) && !defined(NODE_BUILD_RUNS)
+// On a terminal the report is line-buffered, each line written as it is
+// printed, so a terminal that goes away part way fails a line, not the
+// final flush: the run must still end with status 4, the .mec written in
+// full. SIGHUP, which the hang-up sends, is ignored as under nohup.
+TEST_F(Run, TerminalThatGoesAwayPartWayEndsWithStatus4)
+{
+	HmpDesign Big = SampleDesign("Big");
+	Big.Weapons.assign(20000, Big.Weapons[0]); // far more than the terminal holds
+	WriteFile("Big.hmp", Bytes(Big));
+	RunResult R = RunOnTerminal(MecforgeCommand(), {"Big"}, [] {
+		signal(SIGHUP, SIG_IGN);
+		setenv("TERM", "dumb", 1);
+	}, true);
+	EXPECT_EQ(R.Status, 4);
+	EXPECT_EQ(R.Signal, 0);
+	const std::string First = "Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser\r\n";
+	size_t Read = std::min(R.Stdout.size(), First.size()); // the one read took some of it
+	EXPECT_GT(Read, 0u);
+	EXPECT_EQ(R.Stdout.substr(0, Read), First.substr(0, Read));
+	EXPECT_EQ(ReadFile("Big.mec").size(), 74 + 6 + 3 + 80 + 16u);
+	EXPECT_EQ(ListDir(), (Names{"Big.hmp", "Big.mec"}));
+}
+
+// mecinfo's results, its help and its version into a full device: status 4.
+TEST_F(Run, MecinfoIntoAFullDeviceEndsWithStatus4)
+{
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
+	for (const Names &Args : {Names{"A.hmp"}, Names{"--json", "A.hmp"}, Names{"--help"},
+	                          Names{"--version"}}) {
+		RunResult R = RunProgram({MECINFO}, Args, [] {
+			int Full = open("/dev/full", O_WRONLY);
+			if (Full < 0 || dup2(Full, STDOUT_FILENO) < 0)
+				_exit(126);
+		});
+		EXPECT_EQ(R.Status, 4) << Args[0];
+	}
 }
 #endif

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,20 +116,6 @@ bool FileExists(const std::string &Name)
 	return lstat(Name.c_str(), &Info) == 0;
 }
 
-std::vector<std::string> ListDir(const std::string &Dir)
-{
-	std::vector<std::string> Names;
-	DIR *D = opendir(Dir.c_str());
-	if (D == nullptr)
-		return Names;
-	while (dirent *E = readdir(D))
-		if (strcmp(E->d_name, ".") != 0 && strcmp(E->d_name, "..") != 0)
-			Names.push_back(E->d_name);
-	closedir(D);
-	std::sort(Names.begin(), Names.end());
-	return Names;
-}
-
 static std::string Slurp(int fd)
 {
 	std::string Text;
@@ -167,6 +153,19 @@ static const std::string &RunnableCopy(const std::string &From, const char *Name
 }
 #endif
 
+// Exec of Program and Args, in the child; 127 when it cannot start.
+[[noreturn]] static void Exec(const Words &Program, const Words &Args)
+{
+	std::vector<char *> Argv;
+	for (const std::string &Word : Program)
+		Argv.push_back(const_cast<char *>(Word.c_str()));
+	for (const std::string &A : Args)
+		Argv.push_back(const_cast<char *>(A.c_str()));
+	Argv.push_back(nullptr);
+	execvp(Argv[0], Argv.data());
+	_exit(127);
+}
+
 RunResult RunProgram(const Words &Program, const Words &Args, const std::function<void()> &Setup)
 {
 	FILE *Out = tmpfile();
@@ -180,14 +179,7 @@ RunResult RunProgram(const Words &Program, const Words &Args, const std::functio
 		dup2(fileno(Err), STDERR_FILENO);
 		if (Setup)
 			Setup();
-		std::vector<char *> Argv;
-		for (const std::string &Word : Program)
-			Argv.push_back(const_cast<char *>(Word.c_str()));
-		for (const std::string &A : Args)
-			Argv.push_back(const_cast<char *>(A.c_str()));
-		Argv.push_back(nullptr);
-		execvp(Argv[0], Argv.data());
-		_exit(127);
+		Exec(Program, Args);
 	}
 	int Raw = 0;
 	waitpid(Child, &Raw, 0);
@@ -196,6 +188,36 @@ RunResult RunProgram(const Words &Program, const Words &Args, const std::functio
 	fclose(Out);
 	fclose(Err);
 	return R;
+}
+
+RunResult RunOnTerminal(const Words &Program, const Words &Args, const std::function<void()> &Setup,
+                        bool FirstReadOnly)
+{
+	int Master = -1;
+	fflush(nullptr);
+	pid_t Child = forkpty(&Master, nullptr, nullptr, nullptr);
+	if (Child == 0) {
+		if (Setup)
+			Setup();
+		Exec(Program, Args);
+	}
+	if (Child < 0)
+		return {-1, "", "", 0};
+	std::string Screen;
+	char Buf[4096];
+	for (ssize_t Got; Master >= 0 && (Got = read(Master, Buf, sizeof Buf)) > 0;) {
+		Screen.append(Buf, (size_t)Got);
+		if (FirstReadOnly) {
+			close(Master);
+			Master = -1;
+		}
+	}
+	int Raw = 0;
+	waitpid(Child, &Raw, 0);
+	if (Master >= 0)
+		close(Master);
+	return {WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, Screen, "",
+	        WIFSIGNALED(Raw) ? WTERMSIG(Raw) : 0};
 }
 
 const Words &MecforgeCommand()

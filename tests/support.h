@@ -30,7 +30,6 @@ std::string CaptureStdout(const std::function<void()> &Body);
 void WriteFile(const std::string &Name, const ByteVec &Data);
 ByteVec ReadFile(const std::string &Name);
 bool FileExists(const std::string &Name);
-std::vector<std::string> ListDir(const std::string &Dir = ".");
 
 struct RunResult {
 	int Status; // exit status, or -1 when the process did not exit
@@ -46,6 +45,14 @@ using Words = std::vector<std::string>;
 // given, runs in the child before exec.
 RunResult RunProgram(const Words &Program, const Words &Args,
                      const std::function<void()> &Setup = nullptr);
+
+// Runs Program with Args on a new pseudo-terminal, which is its controlling
+// terminal and its standard input, output and error unless Setup (run in
+// the child before exec) puts some of them elsewhere. Stdout holds what
+// reached the terminal; with FirstReadOnly, the terminal's other side is
+// closed after its first read, so that later writes to it fail.
+RunResult RunOnTerminal(const Words &Program, const Words &Args,
+                        const std::function<void()> &Setup = nullptr, bool FirstReadOnly = false);
 
 // The mecforge that the run tests drive. Built with WINDOWS_BUILD_RUNS, it
 // is the Windows build under Wine, named by the environment variable

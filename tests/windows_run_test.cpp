@@ -6,7 +6,6 @@
 // The runs that both builds share are in run_test.cpp, which this binary
 // runs too. Only standard output and the exit status are checked: under
 // Wine, standard error carries Wine's own messages.
-#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
@@ -37,29 +36,10 @@ RunResult RunIn(const std::string &Dir, const Names &Program, const Names &Args)
 // Runs the Windows build with Args on a terminal, where Wine gives it a
 // console and draws that console with escape sequences; returns the exit
 // status and what reached the terminal.
-std::pair<int, std::string> RunOnConsole(Names Program, const Names &Args)
+std::pair<int, std::string> RunOnConsole(const Names &Program, const Names &Args)
 {
-	int Master = -1;
-	pid_t Child = forkpty(&Master, nullptr, nullptr, nullptr);
-	if (Child == 0) {
-		Program.insert(Program.end(), Args.begin(), Args.end());
-		std::vector<char *> Argv;
-		for (std::string &Word : Program)
-			Argv.push_back(Word.data());
-		Argv.push_back(nullptr);
-		execvp(Argv[0], Argv.data());
-		_exit(127);
-	}
-	if (Child < 0)
-		return {-1, ""};
-	std::string Screen;
-	char Buf[4096];
-	for (ssize_t Got; (Got = read(Master, Buf, sizeof Buf)) > 0;)
-		Screen.append(Buf, (size_t)Got);
-	int Raw = 0;
-	waitpid(Child, &Raw, 0);
-	close(Master);
-	return {WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, Screen};
+	RunResult R = RunOnTerminal(Program, Args);
+	return {R.Status, R.Stdout};
 }
 
 const std::string LASER = Line("Weapon #0 : 4 3 1 Ammo:0 0 Medium Laser");
@@ -79,11 +59,15 @@ TEST_F(Windows, EitherSeparatorNamesAFolder)
 	}
 }
 
-// A model code that names a device would send the .mec to the device.
-TEST_F(Windows, DeviceNamesAreRefused)
+// A model code that names a device would send the .mec to the device; one
+// with a character that Windows refuses names no file. COM and LPT take the
+// superscript digits 0xB9, 0xB2 and 0xB3 as devices too.
+TEST_F(Windows, DeviceNamesAndRefusedCharactersAreRefused)
 {
-	for (const char *Code : {"CON", "con", "Nul.x", "aux.mec", "PRN", "com1", "COM9", "LPT1",
-	                         "lpt9.a.b", "NUL ", "CON  .x"}) {
+	for (const char *Code :
+	     {"CON",  "con",      "Nul.x", "aux.mec", "PRN",     "com1",    "COM9",
+	      "LPT1", "lpt9.a.b", "NUL ",  "CON  .x", "COM\xB9", "lpt\xB2", "Com\xB3.x",
+	      "A<B",  "A>B",      "A\"B",  "A|B",     "A?B",     "A*B",     "A\x01-"}) {
 		WriteFile("A.hmp", Bytes(SampleDesign(Code)));
 		RunResult R = RunMecforge({"A"});
 		EXPECT_EQ(R.Status, 3) << Code << "\n" << R.Stderr;
@@ -208,4 +192,69 @@ TEST_F(Windows, WritesTheSameMecFilesAsTheLinuxBuild)
 			        << File;
 		ASSERT_EQ(system("rm -rf linux windows"), 0);
 	}
+}
+
+// The players' guide's loops of cmd.exe over a folder, with mecforge.exe
+// beside the designs, where cmd.exe looks first: every design converts, a
+// name with a space included, and the batch file's loop names the one that
+// does not. The loop for the prompt is typed in, as a player would: given
+// as a word of the command line it would come to cmd.exe with its quotes
+// escaped. (Wine has no PowerShell, so the guide's PowerShell lines are not
+// run.)
+TEST_F(Windows, CmdLoopsOfTheGuideConvertAFolder)
+{
+	Names Cmd = MecforgeCommand();
+	WriteFile("mecforge.exe", ReadFile(Cmd.back()));
+	Cmd.back() = "cmd";
+	WriteFile("Warden.hmp", ReadFile(EXAMPLES_DIR "/Warden.hmp"));
+	WriteFile("Two Words.hmp", Bytes(SampleDesign("B-1")));
+	auto Text = [](const std::string &Lines) { return ByteVec(Lines.begin(), Lines.end()); };
+
+	WriteFile("typed", Text("for %f in (*.hmp) do mecforge \"%~nf\"\r\n"));
+	RunResult R = RunProgram(Cmd, {}, [] {
+		if (freopen("typed", "rb", stdin) == nullptr)
+			_exit(126);
+	});
+	EXPECT_EQ(R.Status, 0);
+	EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
+	EXPECT_EQ(ListDir(), (Names{"B-1.mec", "Two Words.hmp", "WDN-5K.mec", "Warden.hmp",
+	                            "mecforge.exe", "typed"}));
+
+	remove("B-1.mec");
+	remove("WDN-5K.mec");
+	WriteFile("Bad.hmp", Bytes(SampleDesign("CON")));
+	WriteFile("convert.bat", Text("@echo off\r\n"
+	                              "for %%f in (*.hmp) do (\r\n"
+	                              "  mecforge \"%%~nf\" >nul\r\n"
+	                              "  if errorlevel 1 echo not converted: %%f\r\n"
+	                              ")\r\n"));
+	R = RunProgram(Cmd, {"/c", "convert.bat"});
+	EXPECT_EQ(R.Stdout, "not converted: Bad.hmp\r\n");
+	EXPECT_TRUE(FileExists("B-1.mec"));
+	EXPECT_TRUE(FileExists("WDN-5K.mec"));
+}
+
+// On the console a control byte of a weapon name shows as '?': Wine draws
+// the console with escape sequences of its own, and none from the design
+// (ESC ] 52 ; would write the clipboard) reaches the terminal. Redirected,
+// the report keeps the bytes (the comparisons with the Linux build).
+TEST_F(Windows, ControlBytesOfTheDesignShowAsQuestionMarksOnTheConsole)
+{
+	HmpDesign D = SampleDesign("B-1");
+	D.Weapons[0].Name = "Clip\033]52;c\a";
+	WriteFile("A.hmp", Bytes(D));
+	auto [Status, Screen] = RunOnConsole(MecforgeCommand(), {"A"});
+	EXPECT_EQ(Status, 0);
+	std::string Text;
+	for (size_t k = 0; k < Screen.size(); k++) {
+		if (Screen.compare(k, 2, "\033[") == 0) { // Wine's own: ESC [ ... letter
+			k += 2;
+			while (k < Screen.size() && !isalpha((unsigned char)Screen[k]))
+				k++;
+			continue;
+		}
+		Text += Screen[k];
+	}
+	EXPECT_NE(Text.find("Clip?]52;c?"), std::string::npos) << Text;
+	EXPECT_EQ(Screen.find("\033]"), std::string::npos);
 }

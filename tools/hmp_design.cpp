@@ -1,5 +1,9 @@
 #include "hmp_design.h"
 
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+
 namespace {
 
 void Put8(std::vector<uint8_t> &Out, int Value)
@@ -160,4 +164,18 @@ HmpDesign NotesExampleDesign()
 	SetSlots(D, 7, {12, 13, 0, 14});                                      // head
 	SetSlots(D, 8, {15, 15, 15, 16, 16, 16, 16, 15, 15, 15, 0x4F, 0x4F}); // centre torso
 	return D;
+}
+
+std::vector<std::string> ListDir(const std::string &Dir)
+{
+	std::vector<std::string> Names;
+	DIR *D = opendir(Dir.c_str());
+	if (D == nullptr)
+		return Names;
+	while (dirent *E = readdir(D))
+		if (strcmp(E->d_name, ".") != 0 && strcmp(E->d_name, "..") != 0)
+			Names.push_back(E->d_name);
+	closedir(D);
+	std::sort(Names.begin(), Names.end());
+	return Names;
 }

@@ -1,5 +1,7 @@
 // A writer of HMP design files from their fields, for the bundled example
-// and for tests: every byte of the layout has a field here.
+// and for tests: every byte of the layout has a field here. Beside it, what
+// the tests, the fuzz targets' checks and the design generator share: the
+// names in a folder, and a fixed sequence of numbers for generated designs.
 #pragma once
 
 #include <array>
@@ -68,3 +70,19 @@ HmpDesign ExampleDesign();
 // The second bundled example, which shows notes: a weapon code that has no
 // .mec type, and its slot codes, which are not recognised.
 HmpDesign NotesExampleDesign();
+
+// The names in the folder Dir, sorted, without "." and ".."; none when it
+// cannot be read.
+std::vector<std::string> ListDir(const std::string &Dir = ".");
+
+// A fixed sequence of numbers, the same on every run: a design generated
+// from it is the same design every time.
+struct NumberSequence {
+	uint32_t State;
+	// The next number, 0 to Below - 1.
+	uint32_t Next(uint32_t Below)
+	{
+		State = State * 1103515245u + 12345u;
+		return (State >> 8) % Below;
+	}
+};

@@ -13,13 +13,11 @@
 
 namespace {
 
-uint32_t State = 12345;
+NumberSequence Sequence = {12345};
 
-// The next number of a fixed sequence, 0 to Limit - 1.
 uint32_t Next(uint32_t Limit)
 {
-	State = State * 1103515245u + 12345u;
-	return (State >> 8) % Limit;
+	return Sequence.Next(Limit);
 }
 
 const char *const Codes[] = {"WDN-5K",

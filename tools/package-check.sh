@@ -7,18 +7,19 @@
 #     /usr/bin/mecforge in a scratch folder, reads the result with mecinfo,
 #     finds both manual pages with man -w, and removes the package again,
 #     checking that none of its files is left;
-#   - runs the tarball's mecforge and, under Wine, the zip's mecforge.exe on
-#     the bundled design.
+#   - runs the tarball's mecforge, under Wine the zip's mecforge.exe, and in
+#     DOSBox the DOS zip's MECFORGE.COM on the bundled design;
+#   - checks that every package's README is the players' guide, with CR LF
+#     in the zips, and that the DOS zip holds 8.3 names only.
 # Every run must write the same .mec and report the same lines.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 
 . "$src/tools/need.sh"
 
-need --lean git file lintian man-db unzip wine wine64
+need --lean git file lintian man-db unzip wine wine64 dosbox
 
 export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct)}"
-export MECFORGE_WEB_SITE="${MECFORGE_WEB_SITE:-$src/build/web/site}"
 packages="$src/build/packages"
 check="$src/build/package-check"
 
@@ -28,6 +29,8 @@ fail() {
 }
 
 "$src/tools/package.sh" "$packages"
+# The second build zips the page that the first one built or found.
+export MECFORGE_WEB_SITE="${MECFORGE_WEB_SITE:-$src/build/web/site}"
 
 echo "building the packages again in another folder"
 rm -rf "$check"
@@ -48,10 +51,11 @@ fi
 echo "both builds made the same packages:"
 sed 's/^/  /' "$packages/SHA256SUMS"
 
-version="$(sed -n 's/^project(mecforge VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")"
+version="$(mecforge_version)"
 deb="$(echo "$packages"/mecforge_"$version"_*.deb)"
 tarball="$packages/mecforge-$version-linux-x86_64.tar.gz"
 winzip="$packages/mecforge-$version-win64.zip"
+doszip="$packages/mecforge-$version-dos.zip"
 
 echo "lintian on $(basename "$deb")"
 verdict=0
@@ -94,11 +98,33 @@ for tool in $tools; do
 	[ -f "$check/windows/unpacked/mecforge-$version-win64/$tool.exe" ] ||
 		fail "the Windows zip has no $tool.exe"
 done
-if [ -d "$MECFORGE_WEB_SITE" ]; then
-	[ "$(cd "$MECFORGE_WEB_SITE" && find . -type f | sed 's|^\./||' | sort)" = \
-		"$(unzip -Z1 "$packages/mecforge-$version-web.zip" | sed -n 's|^[^/]*/\(.*[^/]\)$|\1|p' | sort)" ] ||
-		fail "the web zip does not hold the files of $MECFORGE_WEB_SITE"
-fi
+[ "$(cd "$MECFORGE_WEB_SITE" && find . -type f | sed 's|^\./||' | sort)" = \
+	"$(unzip -Z1 "$packages/mecforge-$version-web.zip" | sed -n 's|^[^/]*/\(.*[^/]\)$|\1|p' | sort)" ] ||
+	fail "the web zip does not hold the files of $MECFORGE_WEB_SITE"
+[ "$(unzip -Z1 "$doszip" | tr '\n' ' ')" = "LICENSE.TXT MECFORGE.COM README.TXT " ] ||
+	fail "the DOS zip holds $(unzip -Z1 "$doszip" | tr '\n' ' ')"
+
+# crlf FILE: every line of FILE ends in CR LF.
+crlf() {
+	[ "$(grep -c $'\r$' "$1")" -eq "$(wc -l <"$1")" ] || fail "$1 has lines without CR LF"
+}
+
+# The players' guide is the README of every package.
+guide="$src/docs/guide.md"
+cmp -s "$guide" "$check/tarball/unpacked/mecforge-$version-linux-x86_64/share/doc/mecforge/README" ||
+	fail "the tarball's README is not docs/guide.md"
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/mecforge/README | cmp -s "$guide" - ||
+	fail "the .deb's /usr/share/doc/mecforge/README is not docs/guide.md"
+mkdir -p "$check/dos/unpacked"
+unzip -q -d "$check/dos/unpacked" "$doszip"
+for zipped in "windows/unpacked/mecforge-$version-win64/README.txt" \
+	"windows/unpacked/mecforge-$version-win64/LICENSE.txt" \
+	dos/unpacked/README.TXT dos/unpacked/LICENSE.TXT; do
+	crlf "$check/$zipped"
+done
+for readme in "windows/unpacked/mecforge-$version-win64/README.txt" dos/unpacked/README.TXT; do
+	tr -d '\r' <"$check/$readme" | cmp -s "$guide" - || fail "$readme is not docs/guide.md"
+done
 
 echo "the tarball's mecforge"
 convert "$check/tarball" "$check/tarball/unpacked/mecforge-$version-linux-x86_64/bin/mecforge"
@@ -107,20 +133,30 @@ grep -q '^Weapon #0 : ' "$check/tarball/report" || fail "the tarball's mecforge 
 	fail "the tarball's mecinfo --version is not $version"
 
 echo "the Windows zip's mecforge.exe under Wine"
-export WINEPREFIX="$src/build/windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-	echo "setting up the Wine prefix (once)"
-	mkdir -p "$WINEPREFIX"
-	wineboot -i >/dev/null 2>&1 || fail "Wine cannot set up $WINEPREFIX"
-	wineserver -w
-fi
-for text in README.txt LICENSE.txt; do
-	file="$check/windows/unpacked/mecforge-$version-win64/$text"
-	[ "$(grep -c $'\r$' "$file")" -eq "$(wc -l <"$file")" ] || fail "$text has lines without CR LF"
-done
+wine_prefix || fail "no Wine to run mecforge.exe"
 convert "$check/windows" wine "$check/windows/unpacked/mecforge-$version-win64/mecforge.exe"
 wineserver -w
 same "$check/windows"
+
+# In DOSBox, with no window and no sound: the batch converts the design and
+# marks a failure with a file of its own. DOS names the .mec in upper case.
+echo "the DOS zip's MECFORGE.COM in DOSBox"
+dos="$check/dos/run"
+mkdir -p "$dos/C"
+cp "$check/dos/unpacked/MECFORGE.COM" "$dos/C/"
+cp "$src/examples/Warden.hmp" "$dos/C/WARDEN.HMP"
+printf '%s\r\n' '@echo off' 'MECFORGE WARDEN >REPORT' 'if errorlevel 1 goto failed' 'goto end' \
+	':failed' 'echo failed >FAILED' ':end' 'exit' >"$dos/C/RUN.BAT"
+printf '[cpu]\ncore=dynamic\ncycles=max\n' >"$dos/dosbox.conf"
+(cd "$dos" && HOME="$dos" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 \
+	dosbox -noconsole -conf dosbox.conf -c "mount c \"$dos/C\"" -c c: -c RUN.BAT \
+	>dosbox.log 2>&1) || fail "DOSBox failed: $(cat "$dos/dosbox.log")"
+[ -f "$dos/C/REPORT" ] && [ ! -e "$dos/C/FAILED" ] || fail "MECFORGE WARDEN failed in DOSBox"
+tr -d '\r' <"$dos/C/REPORT" | cmp -s "$check/tarball/report" - || fail "MECFORGE.COM: another report"
+for mec in "$check/tarball"/*.mec; do
+	name="$(basename "$mec" .mec)"
+	cmp -s "$mec" "$dos/C/${name^^}.MEC" || fail "MECFORGE.COM: another ${name^^}.MEC"
+done
 
 if [ "$(id -u)" -ne 0 ]; then
 	echo "not root: the .deb is not installed"

@@ -4,9 +4,12 @@
 #   mecforge-<version>-linux-x86_64.tar.gz  static executables, manual pages,
 #                                        README and LICENSE
 #   mecforge-<version>-win64.zip         the .exe files, README.txt, LICENSE.txt
-#   mecforge-<version>-web.zip           the static site, when build/web/site/
-#                                        (or MECFORGE_WEB_SITE) exists
+#   mecforge-<version>-dos.zip           MECFORGE.COM, README.TXT, LICENSE.TXT
+#   mecforge-<version>-web.zip           the static site of build/web/site/ (or
+#                                        MECFORGE_WEB_SITE), built and tested
+#                                        by web/build.sh when it is missing
 #   SHA256SUMS
+# Each README is the players' guide, docs/guide.md.
 # The same commit gives the same bytes wherever it is checked out: every
 # time in them is SOURCE_DATE_EPOCH (the commit's time unless it is set),
 # the compiler maps the folders out of the objects, and the archives list
@@ -17,7 +20,8 @@ src="$(cd "$(dirname "$0")/.." && pwd)"
 
 . "$src/tools/need.sh"
 
-need --lean cmake g++ make dpkg-dev file g++-mingw-w64-x86-64-posix zip strip-nondeterminism
+need --lean cmake g++ make dpkg-dev file g++-mingw-w64-x86-64-posix clang-14 lld-14 zip \
+	strip-nondeterminism
 
 out="$(realpath -m "${1:-$src/build/packages}")"
 work="$src/build/package"
@@ -32,11 +36,7 @@ fi
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
 umask 022
 
-version="$(sed -n 's/^project(mecforge VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")"
-[ -n "$version" ] || {
-	echo "package.sh: no version in CMakeLists.txt" >&2
-	exit 2
-}
+version="$(mecforge_version)" || exit 2
 
 rm -rf "$work"
 mkdir -p "$work/stage" "$work/packages"
@@ -58,9 +58,10 @@ build() {
 	fi
 }
 
-# stage NAME FOLDER: installs build NAME, stripped, into $work/stage/FOLDER.
+# stage NAME FOLDER [OPTION...]: installs build NAME into $work/stage/FOLDER,
+# with cmake --install's OPTIONs.
 stage() {
-	cmake --install "$work/$1" --prefix "$work/stage/$2" --strip >>"$work/$1.log"
+	cmake --install "$work/$1" --prefix "$work/stage/$2" "${@:3}" >>"$work/$1.log"
 }
 
 # tarball FOLDER: $work/packages/FOLDER.tar.gz of the staged FOLDER.
@@ -70,12 +71,28 @@ tarball() {
 		gzip -9n >"$work/packages/$1.tar.gz"
 }
 
-# zipball FOLDER: $work/packages/FOLDER.zip of the staged FOLDER.
+# zipball FOLDER [--flat]: $work/packages/FOLDER.zip of the staged FOLDER;
+# with --flat, of the files in it, with no folder around them.
 zipball() {
+	local zip="$work/packages/$1.zip"
 	find "$work/stage/$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-	(cd "$work/stage" && find "$1" | sort | zip -X -9 -q -@ "$work/packages/$1.zip")
-	strip-nondeterminism -t zip -T "$SOURCE_DATE_EPOCH" "$work/packages/$1.zip" >/dev/null
+	if [ "${2:-}" = --flat ]; then
+		(cd "$work/stage/$1" && find . -mindepth 1 | sed 's|^\./||' | sort | zip -X -9 -q -@ "$zip")
+	else
+		(cd "$work/stage" && find "$1" | sort | zip -X -9 -q -@ "$zip")
+	fi
+	strip-nondeterminism -t zip -T "$SOURCE_DATE_EPOCH" "$zip" >/dev/null
 }
+
+# The web page, built (and tested) by web/build.sh when it has not been.
+if [ ! -d "$site" ]; then
+	if [ -n "${MECFORGE_WEB_SITE:-}" ]; then
+		echo "package.sh: no web site in $site" >&2
+		exit 1
+	fi
+	echo "building the web page"
+	"$src/web/build.sh"
+fi
 
 # The .deb: linked against Debian's C library, with Debian's hardening.
 build deb -DMECFORGE_DEBIAN=ON -DMECFORGE_STATIC=OFF \
@@ -90,21 +107,24 @@ cp "$work/deb/packages/"*.deb "$work/packages/"
 
 # The tarball: static executables, which run on any x86-64 Linux.
 build linux -DMECFORGE_STATIC=ON
-stage linux "mecforge-$version-linux-x86_64"
+stage linux "mecforge-$version-linux-x86_64" --strip
 tarball "mecforge-$version-linux-x86_64"
 
 # The Windows zip; the linker dates the executables by SOURCE_DATE_EPOCH.
 build windows -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64.cmake"
-stage windows "mecforge-$version-win64"
+stage windows "mecforge-$version-win64" --strip
 zipball "mecforge-$version-win64"
 
-# The web page, once it has been built.
-if [ -d "$site" ]; then
-	cp -R "$site" "$work/stage/mecforge-$version-web"
-	zipball "mecforge-$version-web"
-else
-	echo "no web site in $site: no web zip"
-fi
+# The DOS zip: its three files with no folder, whose name would not be 8.3.
+# The .COM is a flat image, with nothing to strip, built as the dos preset
+# builds it (no build type).
+build dos -DCMAKE_TOOLCHAIN_FILE="$src/cmake/dos-toolchain.cmake" -DCMAKE_BUILD_TYPE=
+stage dos "mecforge-$version-dos"
+zipball "mecforge-$version-dos" --flat
+
+# The web zip.
+cp -R "$site" "$work/stage/mecforge-$version-web"
+zipball "mecforge-$version-web"
 
 (cd "$work/packages" && sha256sum -- *.deb *.tar.gz *.zip >SHA256SUMS)
 

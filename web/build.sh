@@ -42,4 +42,4 @@ MECFORGE_NODE="$PWD/build/web/node/mecforge.js" build/ci/tests/mecforge_node_tes
 
 echo "testing the page in headless Chromium"
 node web/test/browser_test.mjs build/web/site build/ci/mecforge build/ci/mecinfo build/ci/make_designs \
-	examples ../shared/corpus/hmp build/web/screenshot.png
+	examples "$MECFORGE_CORPUS_DIR" build/web/screenshot.png

@@ -1,4 +1,5 @@
-// The byte readers: the only place where HMP input is read.
+// The byte readers, the only place where HMP input is read, and the form in
+// which the report shows a text read from the design.
 #include "byte_io.h"
 #include "hmp/hmp_reader.h"
 
@@ -46,4 +47,24 @@ int32_t readLong(FILE *ReadFile)
 	for (int Shift = 0; Shift < 32; Shift += 8)
 		Value += (uint32_t)ReadByte(ReadFile) << Shift;
 	return (int32_t)Value;
+}
+
+int ReportToTerminal;
+
+/*
+ * A terminal takes a control byte as part of a command (ESC starts one, and
+ * 0x80 to 0x9F are the one-byte forms of such commands), so there each one
+ * shows as '?'. Elsewhere the text goes out as the file holds it.
+ */
+const char *ReportText(const char *Text, char *Shown, size_t Size)
+{
+	if (!ReportToTerminal || Size == 0)
+		return Text;
+	size_t k = 0;
+	for (; Text[k] != '\0' && k + 1 < Size; k++) {
+		unsigned char Byte = (unsigned char)Text[k];
+		Shown[k] = Byte < 0x20 || (Byte >= 0x7F && Byte <= 0x9F) ? '?' : (char)Byte;
+	}
+	Shown[k] = '\0';
+	return Shown;
 }

@@ -25,7 +25,7 @@ void readText(char *Field, FILE *HMP, int Len)
 // Reads a two-byte length field of which only the first byte counts.
 int readLength(FILE *HMP, char *String)
 {
-	readStringLen(String, HMP, 2);
+	readStringLen(String, HMP, HMP_LENGTH_BYTES);
 	return (unsigned char)String[0];
 }
 
@@ -43,96 +43,96 @@ template <> constexpr bool Listening<decltype(nullptr)> = false;
 
 // Tells the listener, if any, which field is read next.
 template <class Listener>
-inline void At(Listener Notes, const char *Name, int Index = -1, int Slot = -1)
+inline void At(Listener Notes, ReadField Field, int Index = -1, int Slot = -1)
 {
 	if constexpr (Listening<Listener>)
-		Notes->Field(Notes->Ctx, Name, Index, Slot);
+		Notes->Field(Notes->Ctx, Field, Index, Slot);
 }
 
 // Tells the listener, if any, a field's value as the file holds it.
-template <class Listener> inline void Tell(Listener Notes, const char *Name, int Value)
+template <class Listener> inline void Tell(Listener Notes, ReadField Field, int Value)
 {
 	if constexpr (Listening<Listener>)
-		Notes->Value(Notes->Ctx, Name, Value, nullptr);
+		Notes->Value(Notes->Ctx, Field, Value, nullptr);
 }
 
 template <class Listener> void ReadDesign(FILE *HMP, char *String, Listener Notes)
 {
 	int Armour[12] = {};
 
-	At(Notes, "lead text");
+	At(Notes, FIELD_LEAD_TEXT);
 	if constexpr (Listening<Listener>) {
 		readStringLen(String, HMP, 5);
-		Notes->Value(Notes->Ctx, "lead text", 5, String);
+		Notes->Value(Notes->Ctx, FIELD_LEAD_TEXT, 5, String);
 	} else {
 		skipBytes(HMP, 5);
 	}
-	At(Notes, "first block");
+	At(Notes, FIELD_FIRST_BLOCK);
 	readStringLen(String, HMP, 14);
 	Mech.Tons = (signed char)String[12]; // byte 0 (a type) is not used
 
-	At(Notes, "name length");
+	At(Notes, FIELD_NAME_LENGTH);
 	int Len = readLength(HMP, String);
-	Tell(Notes, "name length", Len);
-	At(Notes, "Name");
+	Tell(Notes, FIELD_NAME_LENGTH, Len);
+	At(Notes, FIELD_NAME);
 	readText(Mech.Name, HMP, Len);
-	At(Notes, "model code length");
+	At(Notes, FIELD_CODE_LENGTH);
 	Len = readLength(HMP, String);
-	Tell(Notes, "model code length", Len);
-	At(Notes, "Model");
+	Tell(Notes, FIELD_CODE_LENGTH, Len);
+	At(Notes, FIELD_CODE);
 	readText(Mech.Code, HMP, Len);
 
-	At(Notes, "Year");
+	At(Notes, FIELD_YEAR);
 	readInt(HMP);
-	At(Notes, "Level");
+	At(Notes, FIELD_LEVEL);
 	int Level = readInt(HMP);
-	At(Notes, "Cost");
+	At(Notes, FIELD_COST);
 	readLong(HMP);
 
-	At(Notes, "battle-force block");
+	At(Notes, FIELD_BF_BLOCK);
 	readStringLen(String, HMP, 26);
-	int BF2Length = (signed char)String[22];
-	Tell(Notes, "BF2Length", BF2Length);
-	At(Notes, "battle-force text");
+	int BF2Length = (signed char)String[HMP_BF_LENGTH_BYTE];
+	Tell(Notes, FIELD_BF_BLOCK, BF2Length);
+	At(Notes, FIELD_BF_TEXT);
 	skipBytes(HMP, BF2Length - 2);
 
-	At(Notes, "TechBase");
+	At(Notes, FIELD_TECH_BASE);
 	int TechBase = readInt(HMP); // not kept: the tech base is Level
-	Tell(Notes, "TechBase", TechBase);
-	At(Notes, "Legs");
+	Tell(Notes, FIELD_TECH_BASE, TechBase);
+	At(Notes, FIELD_LEGS);
 	int Legs = readInt(HMP);
-	At(Notes, "ISType");
+	At(Notes, FIELD_IS_TYPE);
 	Mech.StructType = readInt(HMP);
-	At(Notes, "EngineRating");
+	At(Notes, FIELD_ENGINE_RATING);
 	readInt(HMP);
-	At(Notes, "EngineType");
+	At(Notes, FIELD_ENGINE_TYPE);
 	Mech.EngineType = readInt(HMP);
-	At(Notes, "Walk");
+	At(Notes, FIELD_WALK);
 	Mech.Walk = readInt(HMP);
-	At(Notes, "Jump");
+	At(Notes, FIELD_JUMP);
 	Mech.Jump = readInt(HMP);
-	At(Notes, "HS");
+	At(Notes, FIELD_HEAT_SINKS);
 	Mech.HeatSinks = readInt(HMP);
-	At(Notes, "HSType");
+	At(Notes, FIELD_HEAT_SINK_TYPE);
 	Mech.HeatSinkType = readInt(HMP);
-	At(Notes, "ArmourType");
+	At(Notes, FIELD_ARMOUR_TYPE);
 	Mech.ArmourType = readInt(HMP);
-	Tell(Notes, "ArmourType", Mech.ArmourType);
+	Tell(Notes, FIELD_ARMOUR_TYPE, Mech.ArmourType);
 
 	for (int Group = 0; Group < 8; Group++) {
-		At(Notes, "armour group", Group + 1);
+		At(Notes, FIELD_ARMOUR_GROUP, Group + 1);
 		readInt(HMP);
 		Armour[Group] = readInt(HMP);
 		readInt(HMP);
 	}
 	for (int Rear = 8; Rear < 11; Rear++) {
-		At(Notes, "armour value", Rear + 1);
+		At(Notes, FIELD_ARMOUR_VALUE, Rear + 1);
 		Armour[Rear] = readInt(HMP);
 	}
 
-	At(Notes, "MType");
+	At(Notes, FIELD_MYOMER_TYPE);
 	Mech.MyomerType = readInt(HMP);
-	At(Notes, "NumWeap");
+	At(Notes, FIELD_NUM_WEAP);
 	Mech.NumWeap = readInt(HMP); // the record count, until the end
 
 	for (int Value = 0; Value < 11; Value++)
@@ -150,7 +150,7 @@ template <class Listener> void ReadDesign(FILE *HMP, char *String, Listener Note
 	// every record still prints its line, or goes to the listener.
 	int j = 0;
 	for (int i = 0; i < Mech.NumWeap; i++) {
-		At(Notes, "weapon record", i);
+		At(Notes, FIELD_WEAPON_RECORD, i);
 		uint16_t WeapNumber = (uint16_t)readInt(HMP);
 		uint16_t WeapType = (uint16_t)readInt(HMP);
 		uint16_t WeapLoc = (uint16_t)readInt(HMP);
@@ -175,8 +175,9 @@ template <class Listener> void ReadDesign(FILE *HMP, char *String, Listener Note
 			Notes->Weapon(Notes->Ctx, &Record);
 			continue;
 		}
+		char Shown[sizeof Mech.Name];
 		printf("Weapon #%d : %d %d %d Ammo:%i %i %s\n", i, WeapLoc, WeapType, WeapNumber,
-		       WeapAmmo, WeapU2, String);
+		       WeapAmmo, WeapU2, ReportText(String, Shown, sizeof Shown));
 	}
 	Mech.NumWeap = j;
 }
@@ -196,7 +197,7 @@ template <class Listener> void ReadCrits(FILE *HMP, Listener Notes)
 
 		Mech.CritSlot[r] = 0;
 		for (int i = 0; i < 12 - m; i++) {
-			At(Notes, "slot code", r, i + m);
+			At(Notes, FIELD_SLOT_CODE, r, i + m);
 			int32_t Code = readLong(HMP);
 			Crits a = GetWeaponType(Code);
 
@@ -209,7 +210,7 @@ template <class Listener> void ReadCrits(FILE *HMP, Listener Notes)
 			if (a.Size > 1) {
 				int l = a.Size - 1;
 				for (int k = 0; k < l; k++) {
-					At(Notes, "continuation code", r, i + m + 1);
+					At(Notes, FIELD_CONTINUATION_CODE, r, i + m + 1);
 					m++;
 					readLong(HMP); // continuation code, not looked at
 				}
@@ -219,7 +220,45 @@ template <class Listener> void ReadCrits(FILE *HMP, Listener Notes)
 	}
 }
 
+// The label of each ReadField, in its order.
+const char *const FieldNames[] = {
+        "lead text",
+        "first block",
+        "name length",
+        "Name",
+        "model code length",
+        "Model",
+        "Year",
+        "Level",
+        "Cost",
+        "battle-force block",
+        "battle-force text",
+        "TechBase",
+        "Legs",
+        "ISType",
+        "EngineRating",
+        "EngineType",
+        "Walk",
+        "Jump",
+        "HS",
+        "HSType",
+        "ArmourType",
+        "armour group",
+        "armour value",
+        "MType",
+        "NumWeap",
+        "weapon record",
+        "slot code",
+        "continuation code",
+};
+static_assert(sizeof FieldNames / sizeof *FieldNames == FIELD_COUNT);
+
 } // namespace
+
+const char *ReadFieldName(int Field)
+{
+	return FieldNames[Field];
+}
 
 void ReadHMPDesign(FILE *HMP, char *String, const ReadNotes *Notes)
 {

@@ -7,6 +7,7 @@
 #include "inspect/names.h"
 #include "inspect/show.h"
 #include "mech/mec_writer.h"
+#include "platform/file_names.h"
 
 namespace {
 
@@ -14,22 +15,10 @@ struct Design {
 	const char *Path;
 	char Code[sizeof Mech.Code];
 	char Folded[sizeof Mech.Code]; // upper-cased, as Windows compares names
+	char DosName[DOS_NAME_SIZE];   // the 8.3 name that MECFORGE.COM writes
+	int OnWindows, OnDos;          // whether the system takes the code
 	int Done;
 };
-
-// Windows-1252 upper case, as a case-blind file system compares names.
-unsigned char Upper(unsigned char Byte)
-{
-	if ((Byte >= 'a' && Byte <= 'z') || (Byte >= 0xE0 && Byte <= 0xFE && Byte != 0xF7))
-		return (unsigned char)(Byte - 0x20);
-	switch (Byte) {
-	case 0x9A: return 0x8A; // s caron
-	case 0x9C: return 0x8C; // oe
-	case 0x9E: return 0x8E; // z caron
-	case 0xFF: return 0x9F; // y diaeresis
-	default: return Byte;
-	}
-}
 
 enum { SAME_CODE, SAME_CASE_BLIND, SAME_8_3, KINDS };
 
@@ -43,8 +32,8 @@ int Same(const Design &a, const Design &b, int Kind)
 {
 	switch (Kind) {
 	case SAME_CODE: return strcmp(a.Code, b.Code) == 0;
-	case SAME_CASE_BLIND: return strcmp(a.Folded, b.Folded) == 0;
-	default: return strncmp(a.Folded, b.Folded, 8) == 0;
+	case SAME_CASE_BLIND: return a.OnWindows && b.OnWindows && strcmp(a.Folded, b.Folded) == 0;
+	default: return a.OnDos && b.OnDos && strcmp(a.DosName, b.DosName) == 0;
 	}
 }
 
@@ -52,9 +41,7 @@ int Same(const Design &a, const Design &b, int Kind)
 void PutFileName(FILE *Out, const Design &D, int Kind, int Json)
 {
 	if (Kind == SAME_8_3) {
-		size_t Len = strlen(D.Folded);
-		PutText(Out, D.Folded, Len < 8 ? (int)Len : 8, Json);
-		fputs(".MEC", Out);
+		PutText(Out, D.DosName, -1, Json);
 	} else {
 		PutText(Out, D.Code, -1, Json);
 		fputs(".mec", Out);
@@ -70,12 +57,16 @@ int ShowGroups(FILE *Out, Design *Designs, int N, int Kind, int Json, int Shown)
 	for (int i = 0; i < N; i++) {
 		if (Designs[i].Done)
 			continue;
+		// A group is shown by a finer kind already when each member
+		// shares a finer kind's file with the first.
 		int Members = 0, Finer = 1;
 		for (int j = i; j < N; j++)
 			if (!Designs[j].Done && Same(Designs[i], Designs[j], Kind)) {
 				Members++;
-				if (Kind > SAME_CODE && !Same(Designs[i], Designs[j], Kind - 1))
-					Finer = 0;
+				int Shares = 0;
+				for (int k = SAME_CODE; k < Kind; k++)
+					Shares |= Same(Designs[i], Designs[j], k);
+				Finer &= Shares;
 			}
 		if (Members < 2 || (Kind > SAME_CODE && Finer)) {
 			for (int j = i; j < N; j++)
@@ -148,7 +139,9 @@ int InspectFiles(const char *const *Paths, int Count, FILE *Out, int Json)
 		D.Path = Paths[k];
 		memcpy(D.Code, Code, sizeof Code);
 		for (size_t c = 0; c < sizeof Code; c++)
-			D.Folded[c] = (char)Upper((unsigned char)Code[c]);
+			D.Folded[c] = (char)WindowsUpper((unsigned char)Code[c]);
+		D.OnWindows = WindowsRefusesCode(Code) == NAME_TAKEN;
+		D.OnDos = DosMecName(Code, D.DosName, sizeof D.DosName) == NAME_TAKEN;
 	}
 	if (Designs != nullptr && Count > 1) {
 		if (Json)

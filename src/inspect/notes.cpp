@@ -12,7 +12,7 @@ namespace {
 struct Listener {
 	FILE *In;
 	NoteList *List;
-	const char *Field;
+	ReadField Field;
 	int Index, Slot;
 	long Offset;
 	int EndNoted;
@@ -28,6 +28,7 @@ Note *Add(Listener &L, int Kind)
 	Note &N = List.Notes[List.Count++];
 	N = Note{};
 	N.Kind = Kind;
+	N.Field = L.Field;
 	N.Offset = L.Offset;
 	N.Record = N.Loc = N.Slot = -1;
 	return &N;
@@ -50,52 +51,57 @@ int PastEnd(Listener &L)
 	if (Note *N = Add(L, NOTE_FILE_END)) {
 		long End = ftell(L.In);
 		N->Value = End;
-		N->Record = strcmp(L.Field, "weapon record") == 0 ? L.Index : -1;
+		N->Record = L.Field == FIELD_WEAPON_RECORD ? L.Index : -1;
 		N->Loc = L.Slot >= 0 ? L.Index : -1;
 		N->Slot = L.Slot;
-		if (strncmp(L.Field, "armour", 6) == 0)
+		if (L.Field == FIELD_ARMOUR_GROUP || L.Field == FIELD_ARMOUR_VALUE)
 			N->Value2 = L.Index;
-		SetText(*N, L.Field, strlen(L.Field));
 	}
 	return 1;
 }
 
-void OnField(void *Ctx, const char *Name, int Index, int Slot)
+void OnField(void *Ctx, ReadField Field, int Index, int Slot)
 {
 	Listener &L = *(Listener *)Ctx;
 	if (PastEnd(L))
 		return; // no more notes, so no more places: spares a seek per field
-	L.Field = Name;
+	L.Field = Field;
 	L.Index = Index;
 	L.Slot = Slot;
 	L.Offset = ftell(L.In);
 }
 
-void OnValue(void *Ctx, const char *Name, int Value, const char *Text)
+void OnValue(void *Ctx, ReadField Field, int Value, const char *Text)
 {
 	Listener &L = *(Listener *)Ctx;
 	if (PastEnd(L))
 		return;
 	Note *N = nullptr;
-	if (strcmp(Name, "lead text") == 0) {
+	switch (Field) {
+	case FIELD_LEAD_TEXT:
 		if (memcmp(Text, "V5.00", 5) != 0 && (N = Add(L, NOTE_LEAD_TEXT)))
 			SetText(*N, Text, 5);
-	} else if (strcmp(Name, "name length") == 0 || strcmp(Name, "model code length") == 0) {
-		if (Value > 39 && (N = Add(L, NOTE_LONG_TEXT))) {
-			N->Offset += 2; // the text itself
-			SetText(*N, Name[0] == 'n' ? "Name" : "Model", Name[0] == 'n' ? 4 : 5);
-		}
-	} else if (strcmp(Name, "TechBase") == 0) {
+		break;
+	case FIELD_NAME_LENGTH:
+	case FIELD_CODE_LENGTH:
+		if (Value > 39 && (N = Add(L, NOTE_LONG_TEXT)))
+			N->Offset += HMP_LENGTH_BYTES; // the text itself
+		break;
+	case FIELD_TECH_BASE:
 		if (Value == 2)
 			N = Add(L, NOTE_MIXED_TECH);
 		else if (Value == 1)
 			N = Add(L, NOTE_SECOND_TECH);
-	} else if (strcmp(Name, "ArmourType") == 0) {
+		break;
+	case FIELD_ARMOUR_TYPE:
 		if (Value == 7)
 			N = Add(L, NOTE_PATCHWORK);
-	} else if (strcmp(Name, "BF2Length") == 0) {
+		break;
+	case FIELD_BF_BLOCK:
 		if (Value < 2 && (N = Add(L, NOTE_BF_LENGTH)))
-			N->Offset += 22; // byte 22 of the block
+			N->Offset += HMP_BF_LENGTH_BYTE;
+		break;
+	default: break;
 	}
 	if (N != nullptr)
 		N->Value = Value;
@@ -110,7 +116,7 @@ void OnWeapon(void *Ctx, const WeaponRecord *W)
 	Note *N;
 	if (W->WeapMLen > 39 && (N = Add(L, NOTE_LONG_TEXT))) {
 		N->Record = W->Index;
-		N->Offset += 12;
+		N->Offset += HMP_WEAPON_WORDS; // the name itself
 		N->Value = W->WeapMLen;
 		SetText(*N, W->Name, Kept);
 	}
@@ -156,10 +162,27 @@ void OnSlotCode(void *Ctx, int Loc, int Slot, int32_t Code, Crits Item)
 	}
 }
 
-const char *const KindNames[] = {"unknown-weapon",    "entries-past-40",     "long-text",
-                                 "unknown-slot-code", "slot-overrun",        "end-of-file",
-                                 "lead-text",         "tech-base-mixed",     "tech-base-second",
-                                 "armour-patchwork",  "battle-force-length", "ammunition-shots"};
+// Each kind's name in the JSON view and its level: "warning" for layout
+// features that may make later fields misread, else "note".
+struct KindInfo {
+	const char *Name;
+	const char *Level;
+};
+const KindInfo Kinds[] = {
+        {"unknown-weapon", "note"},
+        {"entries-past-40", "note"},
+        {"long-text", "note"},
+        {"unknown-slot-code", "note"},
+        {"slot-overrun", "note"},
+        {"end-of-file", "note"},
+        {"lead-text", "warning"},
+        {"tech-base-mixed", "warning"},
+        {"tech-base-second", "warning"},
+        {"armour-patchwork", "warning"},
+        {"battle-force-length", "warning"},
+        {"ammunition-shots", "warning"},
+};
+static_assert(sizeof Kinds / sizeof *Kinds == NOTE_KIND_COUNT);
 
 // A location by index and name: "location 5 (left arm)".
 void PutLocation(FILE *Out, int Loc)
@@ -186,12 +209,12 @@ void PutQuoted(FILE *Out, const Note &N, int Json)
 
 const char *NoteKindName(int Kind)
 {
-	return KindNames[Kind];
+	return Kinds[Kind].Name;
 }
 
 const char *NoteLevel(int Kind)
 {
-	return Kind >= NOTE_LEAD_TEXT ? "warning" : "note";
+	return Kinds[Kind].Level;
 }
 
 void PutNoteMessage(FILE *Out, const Note &N, int Json)
@@ -212,12 +235,13 @@ void PutNoteMessage(FILE *Out, const Note &N, int Json)
 	case NOTE_LONG_TEXT:
 		if (N.Record >= 0)
 			fprintf(Out,
-			        "the name of weapon record %d is %lld characters long; the "
-			        "report keeps the first 39",
+			        "the name of weapon record %d is %lld characters long; "
+			        "the report keeps the first 39",
 			        N.Record, N.Value);
 		else
 			fprintf(Out, "%s is %lld characters long; the record keeps the first 39",
-			        N.Text[0] == 'N' ? "the design name" : "the model code", N.Value);
+			        N.Field == FIELD_NAME_LENGTH ? "the design name" : "the model code",
+			        N.Value);
 		break;
 	case NOTE_UNKNOWN_SLOT:
 		PutLocation(Out, N.Loc);
@@ -227,13 +251,15 @@ void PutNoteMessage(FILE *Out, const Note &N, int Json)
 	case NOTE_OVERRUN:
 		PutLocation(Out, N.Loc);
 		fprintf(Out,
-		        " slot %d: the %s of %lld slots (code 0x%08llX) runs %lld codes past the "
-		        "location's twelfth, so every later location is read that much further on",
+		        " slot %d: the %s of %lld slots (code 0x%08llX) "
+		        "runs %lld codes past the location's twelfth, "
+		        "so every later location is read that much further on",
 		        N.Slot, N.TextLen ? N.Text : "item", N.Value2, N.Value,
 		        N.Slot + N.Value2 - 12);
 		break;
 	case NOTE_FILE_END:
-		fprintf(Out, "the file ends at byte %lld, inside %s", N.Value, N.Text);
+		fprintf(Out, "the file ends at byte %lld, inside %s", N.Value,
+		        ReadFieldName(N.Field));
 		if (N.Record >= 0)
 			fprintf(Out, " %d", N.Record);
 		if (N.Value2 > 0)
@@ -256,35 +282,39 @@ void PutNoteMessage(FILE *Out, const Note &N, int Json)
 		fputs(", the version text of HMP design files: it may be no HMP design", Out);
 		break;
 	case NOTE_MIXED_TECH:
-		fputs("the TechBase word is 2 (mixed): in such files 7 more 16-bit words (14 "
-		      "bytes) "
-		      "follow it before Legs, which this reading does not; later fields may be "
-		      "misread",
+		fputs("the TechBase word is 2 (mixed): "
+		      "in such files 7 more 16-bit words (14 bytes) follow it before Legs, "
+		      "which this reading does not; "
+		      "later fields may be misread",
 		      Out);
 		break;
 	case NOTE_SECOND_TECH:
-		fputs("the TechBase word is 1 (the second tech base): its item numbers mean other "
-		      "items, with other slot counts, than the reading's tables; items may be "
-		      "misread",
+		fputs("the TechBase word is 1 (the second tech base): "
+		      "its item numbers mean other items, with other slot counts, "
+		      "than the reading's tables; "
+		      "items may be misread",
 		      Out);
 		break;
 	case NOTE_PATCHWORK:
-		fputs("ArmourType is 7 (patchwork): in such files 11 more 16-bit words (22 bytes) "
-		      "follow it, which this reading does not; later fields may be misread",
+		fputs("ArmourType is 7 (patchwork): "
+		      "in such files 11 more 16-bit words (22 bytes) follow it, "
+		      "which this reading does not; later fields may be misread",
 		      Out);
 		break;
 	case NOTE_BF_LENGTH:
 		fprintf(Out,
-		        "the battle-force text length byte is 0x%02llX: the file's length field "
-		        "is 16 bits, the reading takes this one byte as signed and skips nothing; "
+		        "the battle-force text length byte is 0x%02llX: "
+		        "the file's length field is 16 bits, "
+		        "the reading takes this one byte as signed and skips nothing; "
 		        "later fields may be misread",
 		        N.Value & 0xFF);
 		break;
 	case NOTE_AMMO_SHOTS:
 		PutLocation(Out, N.Loc);
 		fprintf(Out,
-		        " slot %d: slot code 0x%08llX, %s, has %lld in its third byte (the shot "
-		        "count in real files) where the table gives the State %lld",
+		        " slot %d: slot code 0x%08llX, %s, "
+		        "has %lld in its third byte (the shot count in real files) "
+		        "where the table gives the State %lld",
 		        N.Slot, N.Value, N.Text, (N.Value >> 16) & 0xFF, N.Value2);
 		break;
 	}
@@ -292,7 +322,7 @@ void PutNoteMessage(FILE *Out, const Note &N, int Json)
 
 void ReadDesignNoting(FILE *In, NoteList *List)
 {
-	Listener L = {In, List, "lead text", -1, -1, 0, 0};
+	Listener L = {In, List, FIELD_LEAD_TEXT, -1, -1, 0, 0};
 	const ReadNotes Notes = {OnField, OnValue, OnWeapon, OnSlotCode, &L};
 	char String[40];
 

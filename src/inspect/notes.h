@@ -19,17 +19,19 @@ enum NoteKind {
 	NOTE_PATCHWORK,      // ArmourType 7
 	NOTE_BF_LENGTH,      // a battle-force length byte of 0, 1 or 128 and more
 	NOTE_AMMO_SHOTS,     // an ammunition code whose third byte is not its State
+	NOTE_KIND_COUNT
 };
 
 struct Note {
 	int Kind;
+	int Field;        // the reading's field that it was taken in (a ReadField)
 	long Offset;      // of the field in the file
 	int Record;       // weapon record, or -1
 	int Loc;          // location index, or -1
 	int Slot;         // code of the location block, counted from 0, or -1
 	long long Value;  // the code, length or count that the note is about
 	long long Value2; // a second one: entries, the table's State, an item's size
-	char Text[48];    // a name or field, as the file holds it (cut to 47 bytes)
+	char Text[48];    // a name, as the file holds it (cut to 47 bytes)
 	int TextLen;
 };
 
@@ -52,7 +54,7 @@ struct NoteList {
 	long NotKept; // notes past MAX_NOTES
 };
 
-// Reads the HMP design In (Size bytes long) into Mech with the reading of
-// mecforge, collecting its notes into List. Past the end of the file no
-// further notes are taken: every later field takes the end-of-file values.
+// Reads the HMP design In into Mech with the reading of mecforge, collecting its notes into List.
+// Past the end of the file no further notes are taken: every later field takes the end-of-file
+// values.
 void ReadDesignNoting(FILE *In, NoteList *List);

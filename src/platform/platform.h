@@ -17,6 +17,10 @@ void StartRun();
 // then read as an empty design).
 FILE *OpenDesignFile(const char *FileName);
 
+// 1 when standard output is a terminal (on Windows a console, on MS-DOS a
+// character device), else 0. The run asks once, before its report.
+int OutputIsTerminal();
+
 // Clears the screen and homes the cursor when standard output is a console;
 // does nothing when it is redirected, so a redirected report holds only the
 // printed lines.

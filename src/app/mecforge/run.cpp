@@ -41,13 +41,15 @@ int MecforgeRun(int argc, char **argv)
 		return STATUS_NO_DESIGN;
 	}
 
+	ReportToTerminal = OutputIsTerminal();
 	ClearScreen();
 	ReadHMPDesign(HMP, String);
 	ReadHMPCrits(HMP);
 	fclose(HMP);
 
 	if (SaveMech() != 0) {
-		printf("Cannot write %s.mec\n", Mech.Code);
+		char Shown[sizeof Mech.Code];
+		printf("Cannot write %s.mec\n", ReportText(Mech.Code, Shown, sizeof Shown));
 		return STATUS_NO_WRITE;
 	}
 	// A report that did not reach its reader in full is no success, though

@@ -1,5 +1,6 @@
 // The platform layer on MS-DOS, over int 21h and the BIOS.
 #include "platform/platform.h"
+#include "platform/file_names.h"
 
 #include <cstring>
 
@@ -41,6 +42,14 @@ unsigned LastRow()
 
 } // namespace
 
+// Any character device: the console, and a terminal on a serial port.
+int OutputIsTerminal()
+{
+	int Info = DosDeviceInfo(1);
+
+	return Info >= 0 && (Info & DOS_IS_DEVICE) != 0 ? 1 : 0;
+}
+
 // Only when standard output is the console: blanks the active page in the
 // colour under the cursor and homes the cursor there.
 void ClearScreen()
@@ -65,42 +74,11 @@ void ClearScreen()
 	BiosVideo(Home);
 }
 
-namespace {
-
-// The names of DOS's devices, which DOS finds before any file of the name.
-const char *const Devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
-                               "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-
-// Characters that DOS refuses in a name, besides the controls below 20h.
-const char Refused[] = " \"*+,./:;<=>?[\\]|";
-
-} // namespace
-
-/*
- * DOS names are 8.3 and upper case: the model code's first 8 characters,
- * upper-cased, and ".MEC". DOS would cut a longer name or drop characters
- * without a word, so a code that is no DOS name is refused here: an empty
- * one, one with a character that DOS refuses, or a device name.
- */
+// DOS names are 8.3 and upper case. DOS would cut a longer name or drop
+// characters without a word, so a code that is no DOS name is refused.
 int MecFileName(const char *Code, char *Name, size_t Size)
 {
-	char Base[9] = {};
-	size_t Len = 0;
-
-	if (*Code == '\0' || Size < sizeof Base + 4)
-		return 1;
-	for (const char *At = Code; *At != '\0'; At++)
-		if ((unsigned char)*At < 0x20 || strchr(Refused, *At) != nullptr)
-			return 1;
-	for (; Len < 8 && Code[Len] != '\0'; Len++)
-		Base[Len] =
-		        (char)(Code[Len] >= 'a' && Code[Len] <= 'z' ? Code[Len] - 32 : Code[Len]);
-	for (const char *Device : Devices)
-		if (strcmp(Base, Device) == 0)
-			return 1;
-	memcpy(Name, Base, Len);
-	memcpy(Name + Len, ".MEC", sizeof ".MEC");
-	return 0;
+	return DosMecName(Code, Name, Size) != NAME_TAKEN;
 }
 
 // The attributes (4300h) tell a read-only file (bit 0) or a folder (bit 4).

@@ -28,6 +28,11 @@ FILE *OpenDesignFile(const char *FileName)
 }
 
 // A terminal that says it cannot place the cursor gets nothing.
+int OutputIsTerminal()
+{
+	return isatty(STDOUT_FILENO);
+}
+
 void ClearScreen()
 {
 	const char *Term = getenv("TERM");

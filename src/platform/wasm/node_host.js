@@ -5,6 +5,9 @@ mergeInto(LibraryManager.library, {
     var term = process.env.TERM;
     return require('tty').isatty(1) && term && term !== 'dumb' ? 1 : 0;
   },
+  HostIsTerminal: function () {
+    return require('tty').isatty(1) ? 1 : 0;
+  },
   // The file system layer looks only at the mode bits; the system knows the
   // user, so it answers.
   HostMayWrite: function (name) {

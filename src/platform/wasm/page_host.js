@@ -4,6 +4,9 @@ mergeInto(LibraryManager.library, {
   HostConsoleClears: function () {
     return 0;
   },
+  HostIsTerminal: function () {
+    return 0;
+  },
   HostMayWrite: function (name) {
     return 1;
   },

@@ -16,6 +16,8 @@
 extern "C" {
 // 1 when standard output is a terminal that can place the cursor.
 int HostConsoleClears(void);
+// 1 when standard output is a terminal of any kind.
+int HostIsTerminal(void);
 // 1 when the existing file Name may be written by the user.
 int HostMayWrite(const char *Name);
 }
@@ -38,6 +40,11 @@ FILE *OpenDesignFile(const char *FileName)
 	if (HMP != nullptr)
 		setvbuf(HMP, Buffer, _IOFBF, sizeof Buffer);
 	return HMP;
+}
+
+int OutputIsTerminal()
+{
+	return HostIsTerminal();
 }
 
 void ClearScreen()

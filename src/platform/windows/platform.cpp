@@ -1,5 +1,6 @@
 // The platform layer on Windows, built with MinGW-w64.
 #include "platform/platform.h"
+#include "platform/file_names.h"
 
 #include <cerrno>
 #include <cstring>
@@ -23,6 +24,15 @@ FILE *OpenDesignFile(const char *FileName)
 	return HMP;
 }
 
+// A console has a mode; a file or pipe in its place has none.
+int OutputIsTerminal()
+{
+	HANDLE Out = GetStdHandle(STD_OUTPUT_HANDLE);
+	DWORD Mode;
+
+	return Out != INVALID_HANDLE_VALUE && Out != nullptr && GetConsoleMode(Out, &Mode) ? 1 : 0;
+}
+
 // A console has a screen buffer; a file or pipe in its place has none, and
 // then nothing is done at all.
 void ClearScreen()
@@ -42,38 +52,10 @@ void ClearScreen()
 	SetConsoleCursorPosition(Out, Home);
 }
 
-namespace {
-
-// CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, in any case, alone or
-// before a dot, name a device rather than a file. Windows drops spaces at
-// the end of that part before it looks, so "NUL " is the device too.
-int IsDeviceName(const char *Code)
-{
-	static const char *const Devices[] = {"CON", "PRN", "AUX", "NUL"};
-	size_t Len = strcspn(Code, ".");
-	char Base[5] = {};
-
-	while (Len > 0 && Code[Len - 1] == ' ')
-		Len--;
-	if (Len < 3 || Len > 4)
-		return 0;
-	for (size_t k = 0; k < Len; k++)
-		Base[k] = (char)(Code[k] >= 'a' && Code[k] <= 'z' ? Code[k] - 32 : Code[k]);
-	if (Len == 3) {
-		for (const char *Device : Devices)
-			if (strcmp(Base, Device) == 0)
-				return 1;
-		return 0;
-	}
-	return (strncmp(Base, "COM", 3) == 0 || strncmp(Base, "LPT", 3) == 0) && Base[3] >= '1' &&
-	       Base[3] <= '9';
-}
-
-} // namespace
-
+// A device name, a control byte or one of <>:"/\|?* names no file.
 int MecFileName(const char *Code, char *Name, size_t Size)
 {
-	if (IsDeviceName(Code))
+	if (WindowsRefusesCode(Code) != NAME_TAKEN)
 		return 1;
 	snprintf(Name, Size, "%s.mec", Code);
 	return 0;
