@@ -391,6 +391,33 @@ function draw() {
 
 function start(files, unread = []) {
   if (!files.length) return;
+  const { designs, skipped } = arrange(files);
+  begin(designs.length);
+  $('skipped').replaceChildren();
+  skippedCount = 0;
+  for (const name of unread)
+    skip({ name, why: 'a folder that this browser does not let the page read; choose it with “Choose a folder…”' });
+  for (const s of skipped) skip(s);
+  worker.postMessage({ type: 'batch', batch, total, dos: $('dos-names').checked });
+  const mine = batch;
+  const hand = (from) => {
+    if (mine !== batch) return; // a newer batch has begun
+    worker.postMessage({ type: 'designs', batch: mine, designs: designs.slice(from, from + HANDED) });
+    if (from + HANDED < designs.length) setTimeout(hand, 0, from + HANDED);
+  };
+  hand(0);
+}
+
+// The designs of the latest batch again, named by the other rules: the
+// worker still has them.
+function again() {
+  const from = batch;
+  begin(total);
+  worker.postMessage({ type: 'again', batch, from, dos: $('dos-names').checked });
+}
+
+// A new batch of Designs designs: the results of the last one go.
+function begin(designs) {
   batch++;
   for (const url of urls) URL.revokeObjectURL(url);
   urls = [];
@@ -399,9 +426,8 @@ function start(files, unread = []) {
   window.mecforgeStartedAt = performance.now();
   window.mecforgeResults = [];
   window.mecforgeZip = null;
-  const { designs, skipped } = arrange(files);
   counts = { converted: 0, noted: 0, failed: 0, replaced: 0 };
-  total = designs.length;
+  total = designs;
   done = 0;
   finished = false;
   shown = [];
@@ -410,27 +436,15 @@ function start(files, unread = []) {
   opened = -1;
   asked.clear();
   document.body.dataset.state = 'busy';
+  $('dos-names').disabled = true; // until the batch is done: it names the batch's files
   $('detail').hidden = true;
   $('detail').replaceChildren();
-  $('skipped').replaceChildren();
-  skippedCount = 0;
-  for (const name of unread)
-    skip({ name, why: 'a folder that this browser does not let the page read; choose it with “Choose a folder…”' });
-  for (const s of skipped) skip(s);
   $('zip').disabled = true;
   $('zip').textContent = 'Download all .mec files (.zip)';
   $('progress').value = 0;
   $('progress').max = Math.max(total, 1);
   $('announce').textContent = `Converting ${count(total, 'design')}.`;
   schedule();
-  worker.postMessage({ type: 'batch', batch, total });
-  const mine = batch;
-  const hand = (from) => {
-    if (mine !== batch) return; // a newer batch has begun
-    worker.postMessage({ type: 'designs', batch: mine, designs: designs.slice(from, from + HANDED) });
-    if (from + HANDED < designs.length) setTimeout(hand, 0, from + HANDED);
-  };
-  hand(0);
 }
 
 let skippedCount = 0;
@@ -492,6 +506,7 @@ worker.onmessage = (e) => {
     if (!$('outcome').contains(document.activeElement)) $('summary').focus();
     window.mecforgeTiming = { ...m.timing, shownAt: performance.now() };
     window.mecforgeStreams = m.streams;
+    $('dos-names').disabled = false;
     document.body.dataset.state = 'done';
   } else if (m.type === 'info') {
     for (const ok of asked.get(m.index) ?? []) ok(m.info);
@@ -504,9 +519,15 @@ worker.onmessage = (e) => {
   } else if (m.type === 'error') {
     $('progress-text').textContent = 'The conversion stopped: ' + m.message;
     $('announce').textContent = $('progress-text').textContent;
+    $('dos-names').disabled = false;
     document.body.dataset.state = 'error';
   }
 };
+
+// The zip's names follow the option: the batch is converted again.
+$('dos-names').addEventListener('change', () => {
+  if (finished) again();
+});
 
 $('zip').addEventListener('click', () => {
   if (zipUrl) saveFile(zipUrl, 'mec-files.zip');

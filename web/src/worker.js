@@ -102,9 +102,11 @@ class Whole {
 
 // A fresh instance per batch: an empty folder, and nothing of an earlier
 // batch in memory. Standard output goes to `out.sink`, a piece at a time.
-async function startModule() {
+// Its files are named as the Windows build names them, or with dos set
+// as MECFORGE.COM does.
+async function startModule(dos) {
   const out = { sink: null };
-  const mod = await createMecforge({ wasmBinary, stdout: () => {}, stderr: () => {} });
+  const mod = await createMecforge({ wasmBinary, stdout: () => {}, stderr: () => {}, nameRules: dos ? 2 : 1 });
   const stream = mod.FS.getStream(1);
   stream.stream_ops = {
     ...stream.stream_ops,
@@ -192,7 +194,7 @@ async function convertBatch(mine) {
   const { batch, total } = mine;
   const started = performance.now();
   current = null;
-  const { mod, out } = await startModule();
+  const { mod, out } = await startModule(mine.dos);
   const { FS, WORKERFS } = mod;
   // The name of a design in the folder: X.HMP is there as X.hmp, as the
   // run looks for it.
@@ -239,7 +241,9 @@ async function convertBatch(mine) {
 
   const head = new ReportHead();
   let budget = REPORT_BUDGET;
-  const holder = new Map(); // .mec file in the folder -> index of the design that wrote it
+  // The .mec files by the name that tells them apart on the system whose
+  // rules name them: a Windows name upper-cased, or the 8.3 name.
+  const holder = new Map(); // such a name -> index of the design that wrote it
   const final = new Map(); // same -> { name of its download, bytes }
   let group = [];
   let sent = Date.now();
@@ -272,11 +276,12 @@ async function convertBatch(mine) {
     };
     if (status === 0 || status === 4) {
       result.mecName = mecName;
-      result.downloadName = from1252(mod, code) + '.mec';
+      result.downloadName = mine.dos ? mecName : from1252(mod, code) + '.mec';
       result.mec = FS.readFile(mecName);
-      if (holder.has(mecName)) result.replaces = holder.get(mecName);
-      holder.set(mecName, i);
-      final.set(mecName, { name: result.downloadName, mec: result.mec });
+      const key = mine.dos ? mecName : String.fromCharCode(...cString(mod, mod._LastCodeOnWindows()));
+      if (holder.has(key)) result.replaces = holder.get(key);
+      holder.set(key, i);
+      final.set(key, { name: result.downloadName, mec: result.mec });
     }
     const inspectStart = performance.now();
     result.notes = inspect(mod, out, inFolder(d.name)).notes;
@@ -346,7 +351,10 @@ onmessage = (e) => {
   if (type === 'report') wholeReport(batch, e.data.index).catch(failed);
   else if (type === 'info') view(batch, e.data.index).catch(failed);
   else if (type === 'batch') {
-    job = { batch, total: e.data.total, groups: [], wake: null };
+    job = { batch, total: e.data.total, dos: e.data.dos, groups: [], wake: null };
+    convertBatch(job).catch(failed);
+  } else if (type === 'again' && current?.batch === e.data.from) {
+    job = { batch, total: current.designs.length, dos: e.data.dos, groups: [current.designs.slice()], wake: null };
     convertBatch(job).catch(failed);
   } else if (type === 'designs' && job && job.batch === batch) {
     job.groups.push(e.data.designs);

@@ -125,6 +125,10 @@ async function convertOnPage(page, files, saveZip = false, views = true) {
   }), saved ? [...saved] : null, focused, infos);
 }
 
+// Designs whose codes the Windows build refuses, as the page does: each
+// ends with status 3 and "Cannot write", and writes nothing. By hand.
+const WINDOWS_REFUSES = new Map([['<img src=x onerror=alert(1)>.hmp', '<img src=x onerror=alert(1)>']]);
+
 function compare(label, page, native) {
   check(page.state === 'done', `${label}: the page finished`);
   check(page.results.length === native.runs.size, `${label}: ${page.results.length} results for ${native.runs.size} designs`);
@@ -135,8 +139,10 @@ function compare(label, page, native) {
       check(false, `${label}: ${r.name} has no native run`);
       continue;
     }
-    check(r.status === n.status, `${label}: ${r.name}: status ${r.status}, native ${n.status}`);
-    if (r.reportMore === null) check(sameBytes(r.report, n.report), `${label}: ${r.name}: the report differs`);
+    const refused = WINDOWS_REFUSES.get(r.name);
+    const report = refused ? Buffer.concat([n.report, Buffer.from(`Cannot write ${refused}.mec\n`)]) : n.report;
+    check(r.status === (refused ? 3 : n.status), `${label}: ${r.name}: status ${r.status}, native ${n.status}`);
+    if (r.reportMore === null) check(sameBytes(r.report, report), `${label}: ${r.name}: the report differs`);
     else {
       // A long report's head: whole lines of the native report, and the
       // count of the rest.
@@ -159,9 +165,10 @@ function compare(label, page, native) {
   }
   const zip = unzipSync(Uint8Array.from(page.zip));
   const zipNames = Object.keys(zip).sort();
-  const nativeNames = [...native.final.keys()].map((raw) => named.get(raw)).sort();
+  const final = new Map([...native.final].filter(([raw]) => ![...WINDOWS_REFUSES.values()].some((code) => raw === rawName(Buffer.from(code + '.mec')))));
+  const nativeNames = [...final.keys()].map((raw) => named.get(raw)).sort();
   check(JSON.stringify(zipNames) === JSON.stringify(nativeNames), `${label}: the zip holds ${zipNames.length} files, the folder ${nativeNames.length}`);
-  for (const [raw, bytes] of native.final) check(zip[named.get(raw)] && sameBytes(zip[named.get(raw)], bytes), `${label}: ${raw} in the zip differs`);
+  for (const [raw, bytes] of final) check(zip[named.get(raw)] && sameBytes(zip[named.get(raw)], bytes), `${label}: ${raw} in the zip differs`);
   return page.results;
 }
 
@@ -326,6 +333,52 @@ const hugeOnPage = await convertOnPage(page, [huge]);
 console.log(`page: a 256 MiB design in ${Date.now() - hugeStart} ms`);
 compare('huge file', hugeOnPage, nativeRuns([huge], join(work, 'huge-native')));
 rmSync(hugeDir, { recursive: true });
+
+// The names of Windows, and of MS-DOS when asked: the codes each refuses
+// end with status 3, names that fold to one replace each other, and the
+// zip's names hold no control characters. Expected outcomes by hand.
+const namesDir = join(work, 'names');
+mkdirSync(namesDir);
+const NAMED = [
+  ['n1.hmp', 'ab'], ['n2.hmp', 'a\nb'], ['n3.hmp', ''], ['n4.hmp', '\x01'], ['n5.hmp', 'abc'], ['n6.hmp', 'ABC'],
+  ['n7.hmp', 'CON'], ['n8.hmp', 'longname1'], ['n9.hmp', 'LONGNAME2'], ['n10.hmp', 'COM\u00b9'],
+];
+for (const [name, code] of NAMED) writeFileSync(join(namesDir, name), withCode(Buffer.from(code, 'latin1')));
+async function named(dos) {
+  if (dos) {
+    await page.evaluate(() => { document.body.dataset.state = ''; });
+    await page.click('#dos-names');
+    await page.waitForFunction(() => document.body.dataset.state === 'done', { timeout: 60000 });
+  } else await convertOnPage(page, NAMED.map(([name]) => join(namesDir, name)), false, false);
+  return page.evaluate(() => ({
+    results: window.mecforgeResults.map((r) => [r.name, r.status, r.downloadName, r.replaces === null ? null : window.mecforgeResults[r.replaces].name]),
+    bytes: [...window.mecforgeZip],
+  }));
+}
+const onWindows = await named(false);
+const WINDOWS = {
+  'n1.hmp': [0, 'ab.mec', null], 'n2.hmp': [3, null, null], 'n3.hmp': [0, '.mec', null], 'n4.hmp': [3, null, null],
+  'n5.hmp': [0, 'abc.mec', null], 'n6.hmp': [0, 'ABC.mec', 'n5.hmp'], 'n7.hmp': [3, null, null],
+  'n8.hmp': [0, 'longname1.mec', null], 'n9.hmp': [0, 'LONGNAME2.mec', null], 'n10.hmp': [3, null, null],
+};
+const sameOutcomes = (seen, want) => JSON.stringify(seen.sort()) === JSON.stringify(Object.entries(want).map(([name, o]) => [name, ...o]).sort());
+check(sameOutcomes(onWindows.results, WINDOWS), `Windows names: ${JSON.stringify(onWindows.results)}`);
+const windowsZip = Object.keys(unzipSync(Uint8Array.from(onWindows.bytes))).sort();
+check(JSON.stringify(windowsZip) === JSON.stringify(['.mec', 'ABC.mec', 'LONGNAME2.mec', 'ab.mec', 'longname1.mec']), `the zip by Windows names: ${windowsZip}`);
+const onDos = await named(true);
+const DOS = {
+  'n1.hmp': [0, 'AB.MEC', null], 'n2.hmp': [3, null, null], 'n3.hmp': [3, null, null], 'n4.hmp': [3, null, null],
+  'n5.hmp': [0, 'ABC.MEC', null], 'n6.hmp': [0, 'ABC.MEC', 'n5.hmp'], 'n7.hmp': [3, null, null],
+  'n8.hmp': [0, 'LONGNAME.MEC', null], 'n9.hmp': [0, 'LONGNAME.MEC', 'n8.hmp'], 'n10.hmp': [0, 'COM\u00b9.MEC', null],
+};
+check(sameOutcomes(onDos.results, DOS), `MS-DOS names: ${JSON.stringify(onDos.results)}`);
+const dosZip = Object.keys(unzipSync(Uint8Array.from(onDos.bytes))).sort();
+check(JSON.stringify(dosZip) === JSON.stringify(['AB.MEC', 'ABC.MEC', 'COM\u00b9.MEC', 'LONGNAME.MEC']), `the zip by MS-DOS names: ${dosZip}`);
+const dosReport = await page.evaluate(() => new TextDecoder().decode(window.mecforgeResults.find((r) => r.name === 'n7.hmp').report));
+check(dosReport.endsWith('Cannot write CON.mec\n'), 'a code that MS-DOS refuses is reported as MECFORGE.COM reports it');
+await page.click('#dos-names');
+await page.waitForFunction(() => document.body.dataset.state === 'done' && !document.getElementById('dos-names').checked);
+rmSync(namesDir, { recursive: true });
 
 // Designs of 161 bytes that claim 65,535 weapon records, past the end of
 // the file: each report is 65,535 lines, 5.7 MB. The page keeps the first

@@ -9,6 +9,7 @@
 #include "mech/mec_writer.h"
 #include "mech/mech_record.h"
 #include "platform/cp1252.h"
+#include "platform/file_names.h"
 #include "platform/platform.h"
 
 namespace {
@@ -41,6 +42,19 @@ int ConvertDesign(const char *Stem)
 const char *LastModelCode(void)
 {
 	return Mech.Code;
+}
+
+// The last run's model code upper-cased as Windows compares file names:
+// two codes of one such name write one file there.
+const char *LastCodeOnWindows(void)
+{
+	static char Folded[sizeof Mech.Code];
+	size_t k = 0;
+
+	for (; k + 1 < sizeof Folded && Mech.Code[k] != '\0'; k++)
+		Folded[k] = (char)WindowsUpper((unsigned char)Mech.Code[k]);
+	Folded[k] = '\0';
+	return Folded;
 }
 
 // The file name that the last run's .mec has in the folder.

@@ -5,6 +5,7 @@
 // page_host.js beside this file).
 #include "platform/platform.h"
 #include "platform/cp1252.h"
+#include "platform/file_names.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -20,7 +21,13 @@ int HostConsoleClears(void);
 int HostIsTerminal(void);
 // 1 when the existing file Name may be written by the user.
 int HostMayWrite(const char *Name);
+// The rules that name the .mec files: NAMES_AS_GIVEN under Node, where the
+// host's file system decides; in the page NAMES_WINDOWS, as the Windows
+// build names them, or NAMES_DOS, as MECFORGE.COM does.
+int HostNameRules(void);
 }
+
+enum { NAMES_AS_GIVEN, NAMES_WINDOWS, NAMES_DOS };
 
 void StartRun() {}
 
@@ -105,18 +112,38 @@ size_t SpellName(const char *Text, char *Out, size_t Size)
 
 } // namespace
 
+namespace {
+
+// Text as the file system here takes it, in UTF-8, into Name (Size bytes);
+// returns its length, or Size when it does not fit. Bytes that are not
+// UTF-8 are read as Windows-1252, as the Windows build names its file.
+size_t Spelled(const char *Text, char *Name, size_t Size)
+{
+	if (IsUtf8(Text)) {
+		size_t Len = (size_t)snprintf(Name, Size, "%s", Text);
+		return Len < Size ? Len : Size;
+	}
+	return SpellName(Text, Name, Size);
+}
+
+} // namespace
+
 // The file system here takes names in UTF-8 and would read other bytes
 // loosely, so a code that is not UTF-8 is read as Windows-1252, the name
 // that the Windows build gives its file. A name that does not fit, ".mec"
-// and all, is refused rather than cut short.
+// and all, is refused rather than cut short. The page refuses the codes
+// that its rules refuse, and names a DOS file by its 8.3 name.
 int MecFileName(const char *Code, char *Name, size_t Size)
 {
-	size_t Len;
+	int Rules = HostNameRules();
 
-	if (IsUtf8(Code))
-		Len = (size_t)snprintf(Name, Size, "%s", Code);
-	else
-		Len = SpellName(Code, Name, Size);
+	if (Rules == NAMES_DOS) {
+		char Dos[DOS_NAME_SIZE];
+		return DosMecName(Code, Dos, sizeof Dos) != NAME_TAKEN || Spelled(Dos, Name, Size) >= Size;
+	}
+	if (Rules == NAMES_WINDOWS && WindowsRefusesCode(Code) != NAME_TAKEN)
+		return 1;
+	size_t Len = Spelled(Code, Name, Size);
 	if (Len + sizeof ".mec" > Size)
 		return 1;
 	memcpy(Name + Len, ".mec", sizeof ".mec");
