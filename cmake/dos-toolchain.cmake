@@ -17,7 +17,7 @@ set(CMAKE_LINKER ld.lld-14)
 set(mecforge_dos_libc ${CMAKE_CURRENT_LIST_DIR}/../src/platform/dos/libc)
 set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -fno-builtin -fno-pic -fno-exceptions -fno-rtti \
 -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics \
--nostdinc -nostdinc++ -isystem ${mecforge_dos_libc}/include \
+-nostdinc -nostdinc++ -isystem \"${mecforge_dos_libc}/include\" \
 -Oz -ffunction-sections -fdata-sections")
 set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
 

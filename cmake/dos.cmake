@@ -9,7 +9,7 @@ enable_language(ASM)
 # A flat binary loaded at 100h; the sections that nothing calls are dropped.
 # The linker script checks the image's size and room.
 set(CMAKE_CXX_LINK_EXECUTABLE
-  "<CMAKE_LINKER> --oformat=binary -T ${MECFORGE_DOS_DIR}/libc/com.ld --gc-sections <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
+  "<CMAKE_LINKER> --oformat=binary -T \"${MECFORGE_DOS_DIR}/libc/com.ld\" --gc-sections <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 # Small code whatever the build type: -Oz comes after the build type's flags.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Oz>)
 

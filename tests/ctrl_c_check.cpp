@@ -12,7 +12,8 @@
 int main(int argc, char **argv)
 {
 	char Temp[256];
-	FILE *fout = CreateTempBeside("X.mec", Temp, sizeof Temp);
+	int FolderRefuses = 0;
+	FILE *fout = CreateTempBeside("X.mec", Temp, sizeof Temp, &FolderRefuses);
 
 	if (fout == nullptr)
 		return 2;

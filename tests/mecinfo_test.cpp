@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "hmp/hmp_reader.h"
+#include "inspect/hmp_items.h"
 #include "inspect/inspect.h"
 #include "inspect/notes.h"
 #include "mech/mec_writer.h"
@@ -175,7 +176,7 @@ TEST_F(Mecinfo, ShowsTheExampleDesignAsItsMecFileWithNoNotes)
 	EXPECT_EQ(S.Status, INSPECT_OK);
 	EXPECT_EQ(Words1(S.Out), std::string("Warden.hmp: HMP design, 636 bytes, as mecforge "
 	                                     "writes it to WDN-5K.mec\n") +
-	                                 WardenRecord + "notes: none\n");
+	                                 WardenRecord + "notes: none\nleft out: nothing\n");
 	EXPECT_FALSE(FileExists("WDN-5K.mec")); // nothing written
 }
 
@@ -318,13 +319,23 @@ const NoteList &NoteListOf(const ByteVec &Data)
 	return List;
 }
 
+// Whether the note is one of the model code's: the designs of these tests
+// have none, which all of them note; EachNoteKindsSentence tests them.
+bool OfTheModelCode(const Note &N)
+{
+	return N.Kind == NOTE_CODE_EMPTY || N.Kind == NOTE_CODE_REFUSED ||
+	       N.Kind == NOTE_CODE_PAST_END;
+}
+
+// The notes of reading Data, but the model code's.
 std::vector<Noted> NotesOf(const ByteVec &Data)
 {
 	const NoteList &List = NoteListOf(Data);
 	std::vector<Noted> Out;
 	for (int k = 0; k < List.Count; k++) {
 		const Note &N = List.Notes[k];
-		Out.push_back({N.Kind, N.Offset, N.Loc, N.Slot, N.Value});
+		if (!OfTheModelCode(N))
+			Out.push_back({N.Kind, N.Offset, N.Loc, N.Slot, N.Value});
 	}
 	return Out;
 }
@@ -416,14 +427,17 @@ TEST(MecinfoNotes, EachNoteOnADesignThatShowsIt)
 	}
 }
 
-// The sentence of the first note of reading Data.
+// The sentence of the first note of reading Data, but the model code's.
 std::string FirstSentence(const ByteVec &Data)
 {
 	const NoteList &List = NoteListOf(Data);
-	if (List.Count == 0)
+	int First = 0;
+	while (First < List.Count && OfTheModelCode(List.Notes[First]))
+		First++;
+	if (First == List.Count)
 		return "(no note)";
 	FILE *Out = tmpfile();
-	PutNoteMessage(Out, List.Notes[0], 0);
+	PutNoteMessage(Out, List.Notes[First], 0);
 	std::string Text(ftell(Out), '\0');
 	rewind(Out);
 	Text.resize(fread(Text.data(), 1, Text.size(), Out));
@@ -685,6 +699,16 @@ TEST_F(Mecinfo, RunStatusesAndMessages)
 	        {{"Folder"}, 2, "mecinfo: Folder: is a folder, not a file\n", false},
 	        {{"Nothing", "Warden"}, 2, "mecinfo: Nothing: No such file or directory\n", true},
 	        {{"--", "-x"}, 2, "mecinfo: -x: No such file or directory\n", false},
+	        // names in messages escaped: no terminal control gets through
+	        {{"\x1B]52;c;eA==\a"},
+	         2,
+	         "mecinfo: \\x1B]52;c;eA==\\x07: No such file or directory\n",
+	         false},
+	        {{"--\x1B[2J"}, 1, "mecinfo: unknown option --\\x1B[2J\nusage:", false},
+	        {{"a\xC2\x9B.hmp"},
+	         2,
+	         "mecinfo: a\\xC2\\x9B.hmp: No such file or directory\n",
+	         false},
 	};
 	for (const auto &C : Cases) {
 		RunResult R = RunMecinfo(C.Args);
@@ -747,17 +771,817 @@ TEST_F(Mecinfo, InspectingKeepsTheGlobalRecordForAConversion)
 TEST(MecinfoText, BytesShowAsWindows1252AndControlsEscaped)
 {
 	HmpDesign D;
-	D.Name = std::string("\x80\x81\xE9\\\x01", 5);
+	// the euro sign, the five bytes of no character among others, e acute
+	D.Name = std::string("\x80\x81\xE9\\\x01\x8D\x8F\x90\x9D\x9F", 10);
 	D.Weapons = {{1, 54, 1, 0, 0, "\"q\""}};
 	ByteVec Data = Bytes(D);
 	std::string Dir = ::testing::TempDir() + "text.hmp";
 	WriteFile(Dir, Data);
 	Shown Text = Inspect({Dir}, 0);
-	EXPECT_NE(Text.Out.find("Name              \xE2\x82\xAC\xC2\x81\xC3\xA9\\\\\\x01\n"),
-	          std::string::npos);
+	EXPECT_NE(
+	        Text.Out.find("Name              \xE2\x82\xAC\\x81\xC3\xA9\\\\\\x01\\x8D\\x8F\\x90"
+	                      "\\x9D\xC5\xB8\n"),
+	        std::string::npos)
+	        << Text.Out;
 	Shown Json = Inspect({Dir}, 1);
-	EXPECT_NE(Json.Out.find("\"Name\":\"\xE2\x82\xAC\xC2\x81\xC3\xA9\\\\\\u0001\""),
-	          std::string::npos);
-	EXPECT_NE(Json.Out.find("HMP weapon code 54, \\\"\\\"q\\\"\\\""), std::string::npos);
+	EXPECT_NE(Json.Out.find("\"Name\":\"\xE2\x82\xAC\\u0081\xC3\xA9\\\\\\u0001\\u008d\\u008f"
+	                        "\\u0090\\u009d\xC5\xB8\""),
+	          std::string::npos)
+	        << Json.Out;
+	EXPECT_NE(Json.Out.find("HMP weapon code 54"), std::string::npos);
+	EXPECT_NE(Json.Out.find(", \\\"\\\"q\\\"\\\""), std::string::npos);
 	remove(Dir.c_str());
+}
+
+// A few rows of the item table, written out from the list of codes: items of
+// both tech bases, the two meanings from 0x33 upward, the rows chosen where
+// the list's readers disagree, the torpedo ammunition put in the rule's
+// order, and codes that mean nothing on one tech base or on both.
+TEST(MecinfoItems, CodesNameTheirItemsOnEachTechBase)
+{
+	const struct {
+		uint32_t Code;
+		const char *InnerSphere, *Clan;
+	} Rows[] = {
+	        {0x0000, "empty slot", "empty slot"},
+	        {0x0014, "endo steel structure", "endo steel structure"},
+	        {0x0015, "ferro-fibrous armour", "ferro-fibrous armour"},
+	        {0x000A, "double heat sink", "Clan double heat sink"},
+	        {0x0023, "stealth armour", "stealth armour"},
+	        {0x0024, "Blue Shield (optional rules)", nullptr},
+	        {0x0025, "compact heat sinks (two per slot)",
+	         "laser heat sink or compact heat sinks"},
+	        {0x0029, nullptr, nullptr},
+	        {0x0033, "ER large laser", "Clan ER large laser"},
+	        {0x0036, "laser anti-missile system", "Clan ER PPC"},
+	        {0x0037, "large laser", "Clan flamer"},
+	        {0x0042, "anti-missile system", "Clan LB 2-X AC"},
+	        {0x0068, "SRM-4", "Clan Sniper artillery"},
+	        {0x00CF, "one-shot Thunderbolt", "one-shot SRM-2"},
+	        {0x00D5, "Clan one-shot SRM-4", "vehicle flamer"},
+	        {0x00DD, "Clan Thumper artillery", "grenade launcher"},
+	        {0x00F7, nullptr, nullptr},
+	        {0x0136, "Clan one-shot streak LRM-20", "Clan one-shot streak LRM-20"},
+	        {0x01AF, "C3 slave unit", "C3 slave unit"},
+	        {0x01CE, "AC/2 ammunition", nullptr},
+	        {0x01F9, "SRM-6 ammunition", "Clan Thumper artillery ammunition"},
+	        {0x0272, "Clan SRT-2 ammunition", "LRT-5 ammunition"},
+	        {0x0277, "Clan streak LRM-15 ammunition", "SRT-4 ammunition"},
+	        {0x02BF, "mortar/8 ammunition (optional rules)",
+	         "mortar/8 ammunition (optional rules)"},
+	        {0x02C0, nullptr, nullptr},
+	        {0x10037, nullptr, nullptr}, // the caller takes off the high half
+	};
+	auto Str = [](const char *Name) { return std::string(Name ? Name : "(none)"); };
+	for (const auto &R : Rows) {
+		EXPECT_EQ(Str(HmpItemName(R.Code, TECH_INNER_SPHERE)), Str(R.InnerSphere))
+		        << R.Code;
+		EXPECT_EQ(Str(HmpItemName(R.Code, TECH_CLAN)), Str(R.Clan)) << R.Code;
+	}
+}
+
+namespace {
+
+// A strict reader of one JSON text: the grammar of the standard, strings
+// with no raw control byte and only its escapes, UTF-8 well-formed
+// throughout, nothing after the value. It collects each member's key and,
+// for a string value, the string decoded to UTF-8.
+struct StrictJson {
+	explicit StrictJson(std::string Line) : Text(std::move(Line)) {}
+	std::string Text;
+	bool Good = false;
+	size_t At = 0;
+	std::vector<std::pair<std::string, std::string>> Members;
+	std::string Error;
+
+	bool Fail(const char *What)
+	{
+		if (Error.empty())
+			Error = std::string(What) + " at byte " + std::to_string(At);
+		return false;
+	}
+	void Blanks()
+	{
+		while (At < Text.size() && strchr(" \t\r\n", Text[At]) != nullptr && Text[At])
+			At++;
+	}
+	bool Take(char C)
+	{
+		Blanks();
+		if (At < Text.size() && Text[At] == C) {
+			At++;
+			return true;
+		}
+		return false;
+	}
+	static void Utf8(std::string &Out, unsigned Point)
+	{
+		if (Point < 0x80) {
+			Out += (char)Point;
+		} else if (Point < 0x800) {
+			Out += (char)(0xC0 | Point >> 6);
+			Out += (char)(0x80 | (Point & 0x3F));
+		} else {
+			Out += (char)(0xE0 | Point >> 12);
+			Out += (char)(0x80 | (Point >> 6 & 0x3F));
+			Out += (char)(0x80 | (Point & 0x3F));
+		}
+	}
+	bool String(std::string &Out)
+	{
+		if (!Take('"'))
+			return Fail("a string expected");
+		while (At < Text.size()) {
+			unsigned char C = (unsigned char)Text[At];
+			if (C == '"') {
+				At++;
+				return true;
+			}
+			if (C < 0x20)
+				return Fail("a raw control byte in a string");
+			if (C == '\\') {
+				if (++At >= Text.size())
+					break;
+				char E = Text[At++];
+				const char *Plain = strchr("\"\\/bfnrt", E);
+				if (E != 'u' && (Plain == nullptr || E == '\0'))
+					return Fail("an escape that JSON has not");
+				if (E != 'u') {
+					Out += "\"\\/\b\f\n\r\t"[Plain - "\"\\/bfnrt"];
+					continue;
+				}
+				if (At + 4 > Text.size() ||
+				    Text.substr(At, 4).find_first_not_of(
+				            "0123456789abcdefABCDEF") != std::string::npos)
+					return Fail("a \\u escape without four hex digits");
+				Utf8(Out, (unsigned)std::stoul(Text.substr(At, 4), nullptr, 16));
+				At += 4;
+				continue;
+			}
+			int Length = C < 0x80                 ? 1
+			             : C >= 0xC2 && C <= 0xDF ? 2
+			             : C >= 0xE0 && C <= 0xEF ? 3
+			             : C >= 0xF0 && C <= 0xF4 ? 4
+			                                      : 0;
+			if (Length == 0 || At + (size_t)Length > Text.size())
+				return Fail("a byte of no UTF-8 character");
+			unsigned char Second = (unsigned char)Text[At + (Length > 1)];
+			if (Length > 1 &&
+			    ((C == 0xE0 && Second < 0xA0) || (C == 0xED && Second > 0x9F) ||
+			     (C == 0xF0 && Second < 0x90) || (C == 0xF4 && Second > 0x8F)))
+				return Fail("an overlong form, a surrogate or a code point out of "
+				            "range");
+			for (int k = 1; k < Length; k++)
+				if (((unsigned char)Text[At + (size_t)k] & 0xC0) != 0x80)
+					return Fail("a UTF-8 sequence cut short");
+			Out.append(Text, At, (size_t)Length);
+			At += (size_t)Length;
+		}
+		return Fail("a string that does not end");
+	}
+	bool Value()
+	{
+		Blanks();
+		if (At >= Text.size())
+			return Fail("a value expected");
+		char C = Text[At];
+		if (C == '{') {
+			At++;
+			if (Take('}'))
+				return true;
+			do {
+				std::string Key, Got;
+				if (!String(Key) || !Take(':'))
+					return Fail("a member expected");
+				Blanks();
+				bool IsString = At < Text.size() && Text[At] == '"';
+				if (IsString ? !String(Got) : !Value())
+					return false;
+				Members.push_back(
+				        {Key, IsString ? Got : std::string("(not a string)")});
+			} while (Take(','));
+			return Take('}') || Fail("'}' expected");
+		}
+		if (C == '[') {
+			At++;
+			if (Take(']'))
+				return true;
+			do
+				if (!Value())
+					return false;
+			while (Take(','));
+			return Take(']') || Fail("']' expected");
+		}
+		if (C == '"') {
+			std::string Ignored;
+			return String(Ignored);
+		}
+		for (const char *Word : {"true", "false", "null"})
+			if (Text.compare(At, strlen(Word), Word) == 0) {
+				At += strlen(Word);
+				return true;
+			}
+		size_t From = At;
+		if (At < Text.size() && Text[At] == '-')
+			At++;
+		if (At < Text.size() && Text[At] == '0')
+			At++;
+		else if (At < Text.size() && Text[At] >= '1' && Text[At] <= '9')
+			while (At < Text.size() && isdigit((unsigned char)Text[At]))
+				At++;
+		else
+			return Fail("a value expected");
+		if (Text.compare(At, 1, ".") == 0 || Text.compare(At, 1, "e") == 0)
+			return Fail("a number that mecinfo does not write");
+		return At > From;
+	}
+	bool Whole()
+	{
+		if (Value()) {
+			Blanks();
+			Good = At == Text.size() || Fail("bytes after the value");
+		}
+		return Good;
+	}
+	// The decoded value of the first member named Key, or "(none)".
+	std::string Member(const std::string &Key) const
+	{
+		for (const auto &M : Members)
+			if (M.first == Key)
+				return M.second;
+		return "(none)";
+	}
+};
+
+// Each line of Out, read strictly; a line that is no JSON text fails the
+// test.
+std::vector<StrictJson> JsonLines(const std::string &Out)
+{
+	std::vector<StrictJson> Lines;
+	size_t From = 0;
+	for (size_t End; (End = Out.find('\n', From)) != std::string::npos; From = End + 1) {
+		Lines.emplace_back(Out.substr(From, End - From));
+		EXPECT_TRUE(Lines.back().Whole())
+		        << Lines.back().Error << " in " << Lines.back().Text;
+	}
+	EXPECT_EQ(From, Out.size()) << "the output does not end with a line end";
+	return Lines;
+}
+
+} // namespace
+
+TEST(MecinfoJsonReader, RefusesWhatAStrictParserRefuses)
+{
+	const struct {
+		std::string Line;
+		bool Good;
+	} Cases[] = {
+	        {"{\"a\":\"x\\u0001\\\"\\\\\",\"b\":[1,-2,null,true,{}]}", true},
+	        {"{\"a\":\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"}", true},
+	        {std::string("{\"a\":\"\x01\"}"), false},
+	        {"{\"a\":\"\x7F\"}", true}, // DEL is no JSON control
+	        {"{\"a\":\"\\x41\"}", false},
+	        {"{\"a\":\"\xE9\"}", false},
+	        {"{\"a\":\"\xC0\xAF\"}", false},
+	        {"{\"a\":\"\xED\xA0\x80\"}", false},
+	        {"{\"a\":\"\xC2\"}", false},
+	        {"{\"a\":1,}", false},
+	        {"{\"a\":01}", false},
+	        {"{\"a\":1} x", false},
+	};
+	for (const auto &C : Cases) {
+		StrictJson J(C.Line);
+		EXPECT_EQ(J.Whole(), C.Good) << C.Line << ": " << J.Error;
+	}
+}
+
+// Every control byte, the quotation mark and the backslash in a file name,
+// a design name, a model code and a weapon name: each JSON line reads
+// strictly and gives the name back, and the text view shows each byte.
+TEST_F(Mecinfo, EveryJsonLineIsStrictWhateverTheNamesHold)
+{
+	std::string Special = "\"\\\x7F";
+	for (int C = 1; C < 0x20; C++)
+		Special += (char)C;
+	Words Files = {"--json"};
+	for (char C : Special) {
+		HmpDesign D;
+		D.Name = std::string("N") + C + "n";
+		D.Model = std::string("M") + C;
+		D.Weapons = {{1, 54, 1, 0, 0, std::string("W") + C}};
+		Files.push_back(std::string("F") + C + ".hmp");
+		WriteFile(Files.back(), Bytes(D));
+	}
+	HmpDesign Nul; // a NUL in a text ends it in the record
+	Nul.Name = std::string("N\0n", 3);
+	Nul.Model = std::string("M\0", 2);
+	WriteFile("Nul.hmp", Bytes(Nul));
+	Files.push_back("Nul.hmp");
+
+	RunResult R = RunMecinfo(Files);
+	EXPECT_EQ(R.Status, 0) << R.Stderr;
+	std::vector<StrictJson> Lines = JsonLines(R.Stdout);
+	ASSERT_EQ(Lines.size(), Special.size() + 2); // the designs, Nul, the groups
+	for (size_t k = 0; k < Special.size(); k++) {
+		std::string C(1, Special[k]);
+		SCOPED_TRACE("byte " + std::to_string((unsigned char)Special[k]));
+		EXPECT_EQ(Lines[k].Member("file"), "F" + C + ".hmp");
+		EXPECT_EQ(Lines[k].Member("Name"), "N" + C + "n");
+		EXPECT_EQ(Lines[k].Member("Code"), "M" + C);
+		std::string Messages;
+		for (const auto &M : Lines[k].Members)
+			if (M.first == "message")
+				Messages += M.second + "\n";
+		EXPECT_NE(Messages.find(", \"W" + C + "\": the code has no .mec type"),
+		          std::string::npos)
+		        << Messages;
+	}
+	EXPECT_EQ(Lines[Special.size()].Member("Name"), "N");
+	EXPECT_EQ(Lines[Special.size()].Member("Code"), "M");
+
+	// The text view: the header line names the file with its bytes escaped.
+	Files.erase(Files.begin());
+	R = RunMecinfo(Files);
+	for (char C : Special) {
+		char Escaped[8];
+		snprintf(Escaped, sizeof Escaped, "\\x%02X", (unsigned char)C);
+		std::string Shown = C == '\\' ? "\\\\" : C == '"' ? "\"" : Escaped;
+		EXPECT_NE(("\n" + R.Stdout).find("\nF" + Shown + ".hmp: HMP design"),
+		          std::string::npos)
+		        << Shown;
+	}
+	for (char C : R.Stdout)
+		EXPECT_FALSE((unsigned char)C < 0x20 && C != '\n') << "a raw control byte";
+}
+
+// File names that are not UTF-8 throughout: in JSON each byte from 0x80 up
+// read as Latin-1, with the exact bytes beside; in the text view the bytes
+// of no character, and C1 controls, escaped.
+TEST_F(Mecinfo, FileNamesThatAreNotUtf8)
+{
+	const struct {
+		std::string Name, Json, Hex, Text;
+	} Cases[] = {
+	        {"CT-\xA2.hmp", "CT-\xC2\xA2.hmp", "43542da22e686d70", "CT-\\xA2.hmp"},
+	        {"\xFF.hmp", "\xC3\xBF.hmp", "ff2e686d70", "\\xFF.hmp"},
+	        {"\xED\xA0\x80.hmp", "\xC3\xAD\xC2\xA0\xC2\x80.hmp", "eda0802e686d70",
+	         "\\xED\\xA0\\x80.hmp"}, // a surrogate
+	        {"\xE2\x82.hmp", "\xC3\xA2\xC2\x82.hmp", "e2822e686d70", "\\xE2\\x82.hmp"},
+	        {"\xC3\xA9t\xC3\xA9.hmp", "\xC3\xA9t\xC3\xA9.hmp", "", "\xC3\xA9t\xC3\xA9.hmp"},
+	        {"a\xC2\x9B.hmp", "a\xC2\x9B.hmp", "", "a\\xC2\\x9B.hmp"}, // U+009B, a C1 control
+	};
+	Words Args = {"--json"};
+	for (const auto &C : Cases) {
+		WriteFile(C.Name, Bytes(SampleDesign("SAME")));
+		Args.push_back(C.Name);
+	}
+	RunResult R = RunMecinfo(Args);
+	EXPECT_EQ(R.Status, 0);
+	std::vector<StrictJson> Lines = JsonLines(R.Stdout);
+	ASSERT_EQ(Lines.size(), std::size(Cases) + 1);
+	const StrictJson &Groups = Lines.back();
+	std::vector<std::string> GroupFiles, GroupHex;
+	for (const auto &M : Groups.Members) {
+		if (M.first == "file" && M.second != "SAME.mec")
+			GroupFiles.push_back(M.second);
+		if (M.first == "file_bytes_hex")
+			GroupHex.push_back(M.second);
+	}
+	std::vector<std::string> WantFiles, WantHex;
+	for (size_t k = 0; k < std::size(Cases); k++) {
+		const auto &C = Cases[k];
+		SCOPED_TRACE(C.Text);
+		EXPECT_EQ(Lines[k].Member("file"), C.Json);
+		EXPECT_EQ(Lines[k].Member("file_bytes_hex"), C.Hex.empty() ? "(none)" : C.Hex);
+		WantFiles.push_back(C.Json);
+		if (!C.Hex.empty())
+			WantHex.push_back(C.Hex);
+	}
+	EXPECT_EQ(GroupFiles, WantFiles); // the group of the one model code
+	EXPECT_EQ(GroupHex, WantHex);
+
+	Args.erase(Args.begin());
+	R = RunMecinfo(Args);
+	for (const auto &C : Cases)
+		EXPECT_NE(R.Stdout.find(C.Text + ": HMP design"), std::string::npos) << C.Text;
+}
+
+// A .mec file is told apart by its extension in any case: a damaged one is
+// refused at the layout, never shown as a design; other names are designs.
+TEST_F(Mecinfo, TheMecExtensionInAnyCaseMakesAMecFile)
+{
+	ByteVec Design = Bytes(SampleDesign("B-1"));
+	const struct {
+		const char *Name;
+		bool Mec;
+	} Cases[] = {
+	        {"X.mec", true}, {"X.MEC", true}, {"X.Mec", true},
+	        {"X.mEc", true}, {"X.meC", true}, {"X.mecx", false},
+	        {"X.me", false}, {"Xmec", false}, {"X.mec.hmp", false},
+	};
+	for (const auto &C : Cases) {
+		WriteFile(C.Name, Design);
+		RunResult R = RunMecinfo({C.Name});
+		if (C.Mec) {
+			EXPECT_EQ(R.Status, 2) << C.Name;
+			EXPECT_EQ(R.Stdout, "") << C.Name;
+			EXPECT_EQ(R.Stderr.rfind(std::string("mecinfo: ") + C.Name + ": byte ", 0),
+			          0u)
+			        << R.Stderr;
+		} else {
+			EXPECT_EQ(R.Status, 0) << C.Name;
+			EXPECT_EQ(R.Stdout.rfind(std::string(C.Name) + ": HMP design", 0), 0u)
+			        << R.Stdout;
+		}
+		remove(C.Name);
+	}
+}
+
+// 200 notes are kept and shown; from the 201st on they are counted.
+TEST_F(Mecinfo, NotesPastTheTwoHundredKeptAreCounted)
+{
+	for (int Records : {200, 201, 202}) {
+		SCOPED_TRACE(Records);
+		HmpDesign D;
+		D.Model = "B-1";
+		D.Weapons.assign((size_t)Records, HmpWeapon{1, 300, 1, 0, 0, ""}); // no .mec type
+		WriteFile("X.hmp", Bytes(D));
+		Shown Text = Inspect({"X.hmp"}, 0);
+		int Past = Records - 200;
+		EXPECT_NE(Text.Out.find("  notes: " + std::to_string(Records) + "\n"),
+		          std::string::npos);
+		EXPECT_NE(Text.Out.find("weapon record 199, HMP weapon code 300"),
+		          std::string::npos);
+		EXPECT_EQ(Text.Out.find("weapon record 200, "), std::string::npos);
+		size_t More = Text.Out.find("    and " + std::to_string(Past) +
+		                            " more notes, not shown\n");
+		EXPECT_EQ(More != std::string::npos, Past > 0)
+		        << Text.Out.substr(Text.Out.size() - 300);
+		// The summary counts every record, kept as a note or not.
+		EXPECT_NE(
+		        Text.Out.find("  left out: " + std::to_string(Records) +
+		                      " mortar/1 (optional rules) (weapon records 0, 1, 2, 3, 4, 5 "
+		                      "and " +
+		                      std::to_string(Records - 6) + " more)\n"),
+		        std::string::npos);
+		Shown Json = Inspect({"X.hmp"}, 1);
+		std::vector<StrictJson> Lines = JsonLines(Json.Out);
+		ASSERT_EQ(Lines.size(), 1u);
+		int Kinds = 0;
+		for (const auto &M : Lines[0].Members)
+			Kinds += M.first == "kind";
+		EXPECT_EQ(Kinds, 200);
+		EXPECT_NE(Json.Out.find(",\"notes_not_shown\":" + std::to_string(Past) + ","),
+		          std::string::npos);
+	}
+}
+
+// The text view of the notes, from "notes:" to the summary line.
+std::string NotesView(const HmpDesign &D)
+{
+	WriteFile("X.hmp", Bytes(D));
+	Shown S = Inspect({"X.hmp"}, 0);
+	size_t From = S.Out.find("  notes:");
+	return From == std::string::npos ? S.Out : S.Out.substr(From);
+}
+
+// Each note kind on a small design that shows it, with the sentence that a
+// player reads, written out by hand; and the summary line that follows.
+// The designs have the model code B-1: the text lengths at 19 and 21, the
+// code at 23, TechBase at 60, ArmourType at 78, the weapon records from 138
+// (12 bytes and the name each), the slot table after them (at 138 when
+// there are none), 48 bytes a location block.
+TEST_F(Mecinfo, EachNoteKindsSentence)
+{
+	struct Case {
+		const char *What;
+		std::function<void(HmpDesign &)> Make;
+		std::vector<std::string> Lines;
+	};
+	const Case Cases[] = {
+	        {"nothing to note", [](HmpDesign &) {}, {"  notes: none", "  left out: nothing"}},
+	        {"a weapon code with no .mec type",
+	         [](HmpDesign &D) {
+		         D.Weapons = {{2, 54, 1, 0, 0, "X"}};
+	         },
+	         {"  notes: 1",
+	          "    note at byte 138: weapon record 0, HMP weapon code 54 (laser anti-missile "
+	          "system), \"X\": the code has no .mec type, so the record's 2 entries are left "
+	          "out",
+	          "  left out: 2 laser anti-missile system (weapon record 0)"}},
+	        {"a weapon code that no table knows",
+	         [](HmpDesign &D) {
+		         D.Weapons = {{1, 41, 1, 0, 0, "Y"}};
+	         },
+	         {"  notes: 1",
+	          "    note at byte 138: weapon record 0, HMP weapon code 41, \"Y\": the code has "
+	          "no .mec type, so the record's 1 entry is left out",
+	          "  left out: 1 weapon of unknown HMP code 41 (weapon record 0)"}},
+	        {"two records of one code",
+	         [](HmpDesign &D) {
+		         D.Weapons = {{1, 66, 1, 0, 0, "A"}, {1, 66, 2, 0, 0, "B"}};
+	         },
+	         {"  notes: 2",
+	          "    note at byte 138: weapon record 0, HMP weapon code 66 (anti-missile "
+	          "system), \"A\": the code has no .mec type, so the record's 1 entry is left out",
+	          "    note at byte 151: weapon record 1, HMP weapon code 66 (anti-missile "
+	          "system), \"B\": the code has no .mec type, so the record's 1 entry is left out",
+	          "  left out: 2 anti-missile system (weapon records 0 and 1)"}},
+	        {"entries past the 40th",
+	         [](HmpDesign &D) {
+		         D.Weapons = {{38, 56, 1, 0, 0, ""}, {5, 57, 1, 0, 0, ""}};
+	         },
+	         {"  notes: 1",
+	          "    note at byte 150: weapon record 1, \"\": 3 of its 5 entries lie past the "
+	          "40th and are left out",
+	          "  left out: 3 small laser entries past the 40th (weapon record 1)"}},
+	        {"a long design name",
+	         [](HmpDesign &D) { D.Name = std::string(40, 'a'); },
+	         {"  notes: 1",
+	          "    note at byte 21: the design name is 40 characters long; the record keeps "
+	          "the first 39",
+	          "  left out: nothing"}},
+	        {"a long model code",
+	         [](HmpDesign &D) { D.Model = std::string(41, 'a'); },
+	         {"  notes: 1",
+	          "    note at byte 23: the model code is 41 characters long; the record keeps "
+	          "the first 39",
+	          "  left out: nothing"}},
+	        {"a long weapon name",
+	         [](HmpDesign &D) {
+		         D.Weapons = {{1, 56, 1, 0, 0, std::string(50, 'w')}};
+	         },
+	         {"  notes: 1",
+	          "    note at byte 150: the name of weapon record 0 is 50 characters long; the "
+	          "report keeps the first 39",
+	          "  left out: nothing"}},
+	        {"a slot code that is not recognised",
+	         [](HmpDesign &D) {
+		         SetSlots(D, 2, {1, 0x15});
+	         }, // left torso
+	         {"  notes: 1",
+	          "    note at byte 190: location 3 (left torso) slot 1: slot code 0x00000015 "
+	          "(ferro-fibrous armour) is not recognised and is left out",
+	          "  left out: 1 slot of ferro-fibrous armour"}},
+	        {"slot codes grouped, one that no table knows",
+	         [](HmpDesign &D) {
+		         SetSlots(D, 1, {0x29, 0x14, 0x10014});
+	         }, // left arm
+	         {"  notes: 3",
+	          "    note at byte 138: location 5 (left arm) slot 0: slot code 0x00000029 is "
+	          "not recognised and is left out",
+	          "    note at byte 142: location 5 (left arm) slot 1: slot code 0x00000014 "
+	          "(endo steel structure) is not recognised and is left out",
+	          "    note at byte 146: location 5 (left arm) slot 2: slot code 0x00010014 "
+	          "(endo steel structure) is not recognised and is left out",
+	          "  left out: 1 slot of unknown code 0x00000029, 2 slots of endo steel "
+	          "structure"}},
+	        {"an item one code past its location",
+	         [](HmpDesign &D) {
+		         SetSlots(D, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F});
+		         D.Trailer.assign(4, 0);
+	         },
+	         {"  notes: 1",
+	          "    note at byte 174: location 5 (left arm) slot 9: the AC/5 of 4 slots (code "
+	          "0x0000003F) runs 1 codes past the location's twelfth, so every later location "
+	          "is read that much further on",
+	          "  left out: nothing"}},
+	        {"an item two codes past its location",
+	         [](HmpDesign &D) {
+		         SetSlots(D, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F});
+		         D.Trailer.assign(8, 0);
+	         },
+	         {"  notes: 1",
+	          "    note at byte 178: location 5 (left arm) slot 10: the AC/5 of 4 slots (code "
+	          "0x0000003F) runs 2 codes past the location's twelfth, so every later location "
+	          "is read that much further on",
+	          "  left out: nothing"}},
+	        {"the end of the file in the slot table",
+	         [](HmpDesign &D) { D.Slots.resize(95); },
+	         {"  notes: 1",
+	          "    note at byte 518: the file ends at byte 518, inside slot code of location 1 "
+	          "(centre torso) slot 11 (from byte 518): from there on every field reads as "
+	          "past the end",
+	          "  left out: nothing"}},
+	        {"the lead text",
+	         [](HmpDesign &D) { D.Lead = "V4.00"; },
+	         {"  notes: 1",
+	          "    warning at byte 0: the file begins with \"V4.00\", not \"V5.00\", the "
+	          "version text of HMP design files: it may be no HMP design",
+	          "  left out: nothing"}},
+	        {"mixed tech",
+	         [](HmpDesign &D) { D.TechBase = 2; },
+	         {"  notes: 1",
+	          "    warning at byte 60: the TechBase word is 2 (mixed): in such files 7 more "
+	          "16-bit words (14 bytes) follow it before Legs, which this reading does not; "
+	          "later fields may be misread",
+	          "  left out: nothing"}},
+	        {"Clan tech",
+	         [](HmpDesign &D) { D.TechBase = 1; },
+	         {"  notes: 1",
+	          "    warning at byte 60: the TechBase word is 1 (the second tech base): its "
+	          "item numbers mean other items, with other slot counts, than the reading's "
+	          "tables; items may be misread",
+	          "  left out: nothing"}},
+	        {"patchwork armour",
+	         [](HmpDesign &D) { D.ArmourType = 7; },
+	         {"  notes: 1",
+	          "    warning at byte 78: ArmourType is 7 (patchwork): in such files 11 more "
+	          "16-bit words (22 bytes) follow it, which this reading does not; later fields "
+	          "may be misread",
+	          "  left out: nothing"}},
+	        {"a battle-force length byte",
+	         [](HmpDesign &D) { D.BF2Length = (int8_t)0x90; },
+	         {"  notes: 1",
+	          "    warning at byte 56: the battle-force text length byte is 0x90: the file's "
+	          "length field is 16 bits, the reading takes this one byte as signed and skips "
+	          "nothing; later fields may be misread",
+	          "  left out: nothing"}},
+	        {"an ammunition code's shots",
+	         [](HmpDesign &D) {
+		         SetSlots(D, 8, {0, 0x1F0});
+	         }, // centre torso
+	         {"  notes: 1",
+	          "    warning at byte 478: location 1 (centre torso) slot 1: slot code "
+	          "0x000001F0, LRM-5 ammunition, has 0 in its third byte (the shot count in real "
+	          "files) where the table gives the State 24",
+	          "  left out: nothing"}},
+	        {"a Clan design's kept weapon and item",
+	         [](HmpDesign &D) {
+		         D.TechBase = 1;
+		         D.Weapons = {{1, 55, 4, 0, 0, "L"}, {1, 10, 4, 0, 0, ""}};
+		         SetSlots(D, 4, {0x37, 0, 10}); // right arm: the laser, a double heat sink
+	         },
+	         {"  notes: 4",
+	          "    warning at byte 60: the TechBase word is 1 (the second tech base): its "
+	          "item numbers mean other items, with other slot counts, than the reading's "
+	          "tables; items may be misread",
+	          "    warning at byte 138: weapon record 0: HMP code 55 is kept as large laser "
+	          "(type 1); on a Clan design it means Clan flamer",
+	          "    note at byte 151: weapon record 1, HMP weapon code 10 (Clan double heat "
+	          "sink), \"\": the code has no .mec type, so the record's 1 entry is left out",
+	          "    warning at byte 307: location 4 (right arm) slot 0: slot code 0x00000037 "
+	          "is kept as large laser (weapon type 1); on a Clan design it means Clan "
+	          "flamer",
+	          "  left out: 1 Clan double heat sink (weapon record 1)"}},
+	        {"a Clan design's codes named",
+	         [](HmpDesign &D) {
+		         D.TechBase = 1;
+		         SetSlots(D, 1, {0x15, 0x42});
+	         },
+	         {"  notes: 3",
+	          "    warning at byte 60: the TechBase word is 1 (the second tech base): its "
+	          "item numbers mean other items, with other slot counts, than the reading's "
+	          "tables; items may be misread",
+	          "    note at byte 138: location 5 (left arm) slot 0: slot code 0x00000015 "
+	          "(ferro-fibrous armour) is not recognised and is left out",
+	          "    note at byte 142: location 5 (left arm) slot 1: slot code 0x00000042 (Clan "
+	          "LB 2-X AC) is not recognised and is left out",
+	          "  left out: 1 slot of ferro-fibrous armour, 1 slot of Clan LB 2-X AC"}},
+	        {"a mixed design of Clan chassis",
+	         [](HmpDesign &D) {
+		         D.TechBase = 2;
+		         D.Legs = 1; // the chassis's tech word
+		         SetSlots(D, 1, {0x42});
+	         },
+	         {"  notes: 2",
+	          "    warning at byte 60: the TechBase word is 2 (mixed): in such files 7 more "
+	          "16-bit words (14 bytes) follow it before Legs, which this reading does not; "
+	          "later fields may be misread",
+	          "    note at byte 138: location 5 (left arm) slot 0: slot code 0x00000042 (Clan "
+	          "LB 2-X AC) is not recognised and is left out",
+	          "  left out: 1 slot of Clan LB 2-X AC"}},
+	        {"a mixed design whose chassis's tech is no tech",
+	         [](HmpDesign &D) {
+		         D.TechBase = 2;
+		         D.Legs = 5;
+		         SetSlots(D, 1, {0x42, 0x15, 0x24, 0x38});
+	         },
+	         {"  notes: 5",
+	          "    warning at byte 60: the TechBase word is 2 (mixed): in such files 7 more "
+	          "16-bit words (14 bytes) follow it before Legs, which this reading does not; "
+	          "later fields may be misread",
+	          "    note at byte 138: location 5 (left arm) slot 0: slot code 0x00000042 "
+	          "(Inner Sphere or Clan: anti-missile system or Clan LB 2-X AC) is not "
+	          "recognised and is left out",
+	          "    note at byte 142: location 5 (left arm) slot 1: slot code 0x00000015 "
+	          "(ferro-fibrous armour) is not recognised and is left out",
+	          "    note at byte 146: location 5 (left arm) slot 2: slot code 0x00000024 "
+	          "(Inner Sphere or Clan: Blue Shield (optional rules) or unknown) is not "
+	          "recognised and is left out",
+	          "    warning at byte 150: location 5 (left arm) slot 3: slot code 0x00000038 "
+	          "is kept as medium laser (weapon type 2); on a Clan design it means Clan ER "
+	          "large pulse laser",
+	          "  left out: 1 slot of Inner Sphere or Clan: anti-missile system or Clan LB 2-X "
+	          "AC, 1 slot of ferro-fibrous armour, 1 slot of Inner Sphere or Clan: Blue "
+	          "Shield (optional rules) or unknown"}},
+	        {"a model code that holds a space",
+	         [](HmpDesign &D) { D.Model = "A B"; },
+	         {"  notes: 1",
+	          "    warning at byte 23: the model code holds a space: MECFORGE.COM on MS-DOS "
+	          "refuses it",
+	          "  left out: nothing"}},
+	        {"a model code that names a device",
+	         [](HmpDesign &D) { D.Model = "con"; },
+	         {"  notes: 2",
+	          "    warning at byte 23: the model code names a device: mecforge.exe on "
+	          "Windows refuses it",
+	          "    warning at byte 23: the model code names a device: MECFORGE.COM on MS-DOS "
+	          "refuses it",
+	          "  left out: nothing"}},
+	        {"a model code that holds a slash",
+	         [](HmpDesign &D) { D.Model = "a/b"; },
+	         {"  notes: 3",
+	          "    warning at byte 23: the model code holds a character that is refused in "
+	          "file names: mecforge on Linux refuses it",
+	          "    warning at byte 23: the model code holds a character that is refused in "
+	          "file names: mecforge.exe on Windows refuses it",
+	          "    warning at byte 23: the model code holds a character that is refused in "
+	          "file names: MECFORGE.COM on MS-DOS refuses it",
+	          "  left out: nothing"}},
+	        {"an empty model code",
+	         [](HmpDesign &D) { D.Model = ""; },
+	         {"  notes: 2",
+	          "    warning at byte 23: the model code is empty: the record goes to .mec, a "
+	          "hidden file on Linux",
+	          "    warning at byte 23: the model code is empty: MECFORGE.COM on MS-DOS "
+	          "refuses it",
+	          "  left out: nothing"}},
+	};
+	for (const Case &C : Cases) {
+		HmpDesign D;
+		D.Model = "B-1";
+		C.Make(D);
+		std::string Want;
+		for (const std::string &Line : C.Lines)
+			Want += Line + "\n";
+		EXPECT_EQ(NotesView(D), Want) << C.What;
+	}
+}
+
+// A model code read past the end of the file holds 0xFF bytes and names its
+// file so; its notes come before the end's, which stays the last.
+TEST_F(Mecinfo, AModelCodeReadPastTheEndOfTheFile)
+{
+	HmpDesign D;
+	D.Model = "ABCD";
+	ByteVec Data = Bytes(D);
+	Data.resize(25); // the code's first two bytes
+	WriteFile("X.hmp", Data);
+	Shown S = Inspect({"X.hmp"}, 0);
+	EXPECT_NE(S.Out.find("  Code              AB\xC3\xBF\xC3\xBF\n"), std::string::npos);
+	EXPECT_EQ(S.Out.substr(S.Out.find("  notes:")),
+	          "  notes: 2\n"
+	          "    warning at byte 23: the model code is read past the end of the file: 2 "
+	          "of its 4 bytes are 0xFF\n"
+	          "    note at byte 23: the file ends at byte 25, inside Model (from byte 23): "
+	          "from there on every field reads as past the end\n"
+	          "  left out: nothing\n");
+
+	// Ended in the lead text: the code's length reads as 255, of which the
+	// record keeps 39 bytes, all past the end.
+	WriteFile("X.hmp", FromHex("56 35 2E"));
+	S = Inspect({"X.hmp"}, 0);
+	EXPECT_EQ(S.Out.substr(S.Out.find("  notes:")),
+	          "  notes: 2\n"
+	          "    warning at byte 3: the model code is read past the end of the file: 39 "
+	          "of its 39 bytes are 0xFF\n"
+	          "    note at byte 0: the file ends at byte 3, inside lead text (from byte 0): "
+	          "from there on every field reads as past the end\n"
+	          "  left out: nothing\n");
+}
+
+// The JSON view's members beyond the common ones: item and tech on the notes
+// of codes left out (null where no table knows the code), system on a
+// refused model code, none on the others; left_out on a design alone.
+TEST_F(Mecinfo, JsonNotesNameTheirItemsAndSystems)
+{
+	HmpDesign D;
+	D.Model = "A:B";
+	D.TechBase = 1;
+	D.Weapons = {{1, 66, 1, 0, 0, "Burow"}, {1, 56, 1, 0, 0, "M"}};
+	SetSlots(D, 1, {0x15, 0x29});
+	WriteFile("X.hmp", Bytes(D));
+	std::vector<StrictJson> Lines = JsonLines(Inspect({"X.hmp"}, 1).Out);
+	ASSERT_EQ(Lines.size(), 1u);
+	std::string Got;
+	for (const auto &M : Lines[0].Members)
+		if (M.first == "kind" || M.first == "item" || M.first == "tech" ||
+		    M.first == "system" || M.first == "left_out")
+			Got += M.first + "=" + M.second + "\n";
+	EXPECT_EQ(Got, "kind=model-code-refused\nsystem=linux\n"
+	               "kind=model-code-refused\nsystem=windows\n"
+	               "kind=model-code-refused\nsystem=dos\n"
+	               "kind=tech-base-second\n"
+	               "kind=unknown-weapon\nitem=Clan LB 2-X AC\ntech=Clan\n"
+	               "kind=clan-meaning\n"
+	               "kind=unknown-slot-code\nitem=ferro-fibrous armour\ntech=Clan\n"
+	               "kind=unknown-slot-code\nitem=(not a string)\ntech=Clan\n"
+	               "left_out=left out: 1 slot of ferro-fibrous armour, 1 slot of unknown code "
+	               "0x00000029, 1 Clan LB 2-X AC (weapon record 0)\n");
+	EXPECT_NE(Lines[0].Text.find("\"item\":null"), std::string::npos);
+
+	ConvertExample(); // a .mec file has no summary
+	Lines = JsonLines(Inspect({"WDN-5K.mec"}, 1).Out);
+	EXPECT_EQ(Lines.at(0).Member("left_out"), "(none)");
 }

@@ -3,9 +3,11 @@
 // console lines' CR LF; runs that need a Linux terminal, an ordinary user,
 // a file size limit or a mount stay with the Linux build. They drive the
 // WebAssembly command under Node too (built with NODE_BUILD_RUNS).
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sstream>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -69,9 +71,13 @@ TEST_F(Run, MessagesAndStatusesOfTheTwoFailures)
 	        {{"Dir"}, 2, "Invalid Mech Name\n"},      // a directory is no design
 	        {{""}, 2, "Invalid Mech Name\n"},
 	        {{std::string(5000, 'y')}, 2, "Invalid Mech Name\n"},
+	        // devices on Windows, in any folder: no design, and not waited for
+	        {{"NUL"}, 2, "Invalid Mech Name\n"},
+	        {{"com1"}, 2, "Invalid Mech Name\n"},
+	        {{"sub/Aux"}, 2, "Invalid Mech Name\n"},
 	};
 	for (const auto &C : Cases) {
-		RunResult R = RunMecforge(C.Args);
+		RunResult R = RunMecforge(C.Args, [] { alarm(60); });
 		std::string What = C.Args.empty() ? "no argument" : C.Args[0].substr(0, 20);
 		EXPECT_EQ(R.Status, C.Status) << What;
 		EXPECT_EQ(R.Stdout, Console(C.Stdout)) << What;
@@ -402,20 +408,36 @@ TEST_F(Run, FullDeviceLeavesTheOldFileAndNoPartialOne)
 namespace {
 
 #ifndef NODE_BUILD_RUNS
-// In the child: the preloaded shim raises Signal at the moment At of the
-// write (see interrupt_shim.cpp).
-void Interrupt(const char *At, int Signal)
+// In the child: the shim (see interrupt_shim.cpp) preloaded into the run.
+void Preload()
 {
 	// LD_PRELOAD splits at spaces; the library path does not, and a bare
 	// name is looked for there.
 	setenv("LD_LIBRARY_PATH", INTERRUPT_SHIM_DIR, 1);
 	setenv("LD_PRELOAD", INTERRUPT_SHIM_NAME, 1);
-	setenv("INTERRUPT_AT", At, 1);
-	setenv("INTERRUPT_SIGNAL", std::to_string(Signal).c_str(), 1);
 	// A sanitizer build wants its runtime first among the libraries.
 	const char *Asan = getenv("ASAN_OPTIONS");
 	std::string Options = std::string(Asan ? Asan : "") + ":verify_asan_link_order=0";
 	setenv("ASAN_OPTIONS", Options.c_str(), 1);
+}
+
+// In the child: the shim raises Signal at the moment At of the write. A
+// SIGQUIT makes no core file in the test's folder.
+void Interrupt(const char *At, int Signal)
+{
+	Preload();
+	setenv("INTERRUPT_AT", At, 1);
+	setenv("INTERRUPT_SIGNAL", std::to_string(Signal).c_str(), 1);
+	rlimit NoCore{0, 0};
+	setrlimit(RLIMIT_CORE, &NoCore);
+}
+
+// In the child: the shim makes Call fail with Error.
+void FailCall(const char *Call, int Error)
+{
+	Preload();
+	setenv("FAIL_CALL", Call, 1);
+	setenv("FAIL_ERRNO", std::to_string(Error).c_str(), 1);
 }
 #endif
 
@@ -436,7 +458,7 @@ TEST_F(Run, InterruptedWriteLeavesTheOldFileAndNoTemporaryOne)
 	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
 	const ByteVec Old(60, 0x55);
 	for (bool HasOld : {true, false})
-		for (int Signal : {SIGINT, SIGTERM, SIGHUP})
+		for (int Signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
 			for (const char *At : {"fdopen", "fflush", "rename"}) {
 				std::string What = std::string(strsignal(Signal)) + " at " + At +
 				                   (HasOld ? ", old file" : ", no old file");
@@ -466,28 +488,37 @@ TEST_F(Run, InterruptedWriteLeavesTheOldFileAndNoTemporaryOne)
 }
 #endif
 
-// A replaced file keeps its permission bits, whatever the umask; a new file
-// has 0666 less the umask.
-TEST_F(Run, ReplacedFileKeepsItsPermissionBits)
+// A replaced file of the user's own keeps its permission bits, whatever the
+// umask; a new file, and one in the place of another user's file, has 0666
+// less the umask, never the bits that the other user chose.
+TEST_F(Run, ReplacedFileKeepsItsPermissionBitsWhenItIsTheUsers)
 {
 	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
 	const struct {
 		mode_t Old; // 0: no old file
+		uid_t Owner;
 		mode_t Umask, Want;
 	} Cases[] = {
-	        {0, 022, 0644},  {0, 077, 0600},    {0600, 022, 0600},
-	        {0640, 0, 0640}, {0755, 077, 0755},
+	        {0, 0, 022, 0644},        {0, 0, 077, 0600},    {0600, 0, 022, 0600},
+	        {0640, 0, 0, 0640},       {0755, 0, 077, 0755}, {0666, 65534, 077, 0600},
+	        {0600, 65534, 022, 0644},
 	};
 	for (const auto &C : Cases) {
+		if (C.Owner != 0 && geteuid() != 0)
+			continue; // another user's file needs root to make
 		remove("B-1.mec");
 		if (C.Old) {
 			WriteFile("B-1.mec", ByteVec(60, 0x55));
 			chmod("B-1.mec", C.Old);
+			ASSERT_EQ(chown("B-1.mec", C.Owner, C.Owner == 0 ? 0 : 65534), 0);
 		}
 		RunResult R = RunMecforge({"A"}, [&] { umask(C.Umask); });
-		EXPECT_EQ(R.Status, 0) << std::oct << C.Old;
-		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
-		EXPECT_EQ(ModeOf("B-1.mec"), C.Want) << std::oct << C.Old << " umask " << C.Umask;
+		std::ostringstream What;
+		What << std::oct << C.Old << " of user " << std::dec << C.Owner << ", umask "
+		     << std::oct << C.Umask;
+		EXPECT_EQ(R.Status, 0) << What.str();
+		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1"))) << What.str();
+		EXPECT_EQ(ModeOf("B-1.mec"), C.Want) << What.str();
 	}
 }
 
@@ -525,38 +556,336 @@ TEST_F(Run, SymbolicLinkIsReplacedAndItsTargetNotWritten)
 	}
 }
 
-// In a folder where no new file may be created, an existing file that may
-// be written is written in place and cut to the record's length. A symbolic
-// link there is refused, and its target is not written.
+namespace {
+
+// The longest record: 39-character name and model code, 40 weapon entries
+// and 12 items (shoulders, slot code 1) in each of the 8 locations; and its
+// .mec, written out from the layout.
+HmpDesign LongestDesign()
+{
+	HmpDesign D = SampleDesign(std::string(39, 'C'));
+	D.Name = std::string(39, 'N');
+	D.Weapons = {{40, 57, 4, 0, 0, std::string(39, 'W')}};
+	for (int Position = 1; Position <= 8; Position++)
+		SetSlots(D, Position, std::vector<int32_t>(12, 1));
+	return D;
+}
+
+ByteVec LongestMec()
+{
+	ByteVec Out = FromHex("00 00 5A 45 4C 30 2E 31 61 00 31 39 41");
+	Out.insert(Out.end(), 39, 'N');
+	Out.push_back(0);
+	Out.insert(Out.end(), 39, 'C');
+	ByteVec Fixed = FromHex("00"
+	                        "00 32 04 00 0A 02 02" // no arm actuators past the shoulder
+	                        "00 00 00 00 00 00 00 00 00 00 00"
+	                        "03 10 0C 0C 08 08 0C 0C 7F"
+	                        "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 7F"
+	                        "28"); // 40 weapon entries
+	Out.insert(Out.end(), Fixed.begin(), Fixed.end());
+	for (int k = 0; k < 40; k++)
+		Out.insert(Out.end(), {0x03, 0x04}); // type 3 at location 4
+	Out.push_back(0x7F);
+	for (int Loc = 0; Loc < 8; Loc++) {
+		Out.push_back(12);
+		for (int k = 0; k < 12; k++)
+			Out.insert(Out.end(), {0x04, 0x00, 0x01, 0x01}); // a shoulder
+	}
+	Out.push_back(0x7F);
+	return Out;
+}
+
+} // namespace
+
+// In a folder where no new file may be created, an existing file of the
+// user's own that may be written is written in place and cut to the
+// record's length, the longest record too. A symbolic link there, a file
+// with a second link or another user's file is refused, and no file is
+// written.
 TEST_F(Run, WritesInPlaceWhereNoTemporaryFileCanBeCreated)
 {
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root, to be another user";
 	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
-	for (size_t OldSize : {1000, 10}) {
-		WriteFile("B-1.mec", ByteVec(OldSize, 0xEE));
-		chmod("B-1.mec", 0666);
-		chmod(Dir.c_str(), 0555);
-		RunResult R = RunMecforge({"A"}, AsNobody);
-		chmod(Dir.c_str(), 0755);
-		EXPECT_EQ(R.Status, 0) << OldSize;
-		EXPECT_EQ(R.Stdout, LASER) << OldSize;
-		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1"))) << OldSize;
-		EXPECT_EQ(ModeOf("B-1.mec"), 0666u);
-		EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"})) << OldSize;
-	}
-
-	remove("B-1.mec");
+	WriteFile("L.hmp", Bytes(LongestDesign()));
+	const std::string LongName = std::string(39, 'C') + ".mec";
 	const ByteVec Old(60, 0x55);
-	WriteFile("target", Old);
-	chmod("target", 0666);
-	ASSERT_EQ(symlink("target", "B-1.mec"), 0);
-	chmod(Dir.c_str(), 0555);
-	RunResult R = RunMecforge({"A"}, AsNobody);
-	chmod(Dir.c_str(), 0755);
-	EXPECT_EQ(R.Status, 3);
-	EXPECT_EQ(R.Stdout, LASER + "Cannot write B-1.mec\n");
-	EXPECT_TRUE(SameBytes(ReadFile("target"), Old));
-	EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec", "target"}));
+	const struct {
+		const char *What, *Design;
+		std::string Mec;
+		size_t OldSize;
+		std::function<void()> Prepare;
+		ByteVec Want; // empty: refused, the old file stays
+	} Cases[] = {
+	        {"longer file", "A", "B-1.mec", 1000, [] {}, SampleMec("B-1")},
+	        {"shorter file", "A", "B-1.mec", 10, [] {}, SampleMec("B-1")},
+	        {"longest record", "L", LongName, 1000, [] {}, LongestMec()},
+	        {"second link", "A", "B-1.mec", 60, [] { link("B-1.mec", "other"); }, {}},
+	        {"another user's", "A", "B-1.mec", 60, [] { chown("B-1.mec", 0, 0); }, {}},
+	        {"symbolic link",
+	         "A",
+	         "B-1.mec",
+	         60,
+	         [] {
+		         rename("B-1.mec", "other");
+		         symlink("other", "B-1.mec");
+	         },
+	         {}},
+	};
+	for (const auto &C : Cases) {
+		const ByteVec Before(C.OldSize, 0x55);
+		WriteFile(C.Mec, Before);
+		chmod(C.Mec.c_str(), 0666);
+		ASSERT_EQ(chown(C.Mec.c_str(), 65534, 65534), 0);
+		C.Prepare();
+		chmod(Dir.c_str(), 0555);
+		RunResult R = RunMecforge({C.Design}, AsNobody);
+		chmod(Dir.c_str(), 0755);
+		std::string Report =
+		        C.Design == std::string("L")
+		                ? "Weapon #0 : 4 3 40 Ammo:0 0 " + std::string(39, 'W') + "\n"
+		                : LASER;
+		if (C.Want.empty()) {
+			EXPECT_EQ(R.Status, 3) << C.What;
+			EXPECT_EQ(R.Stdout, Report + "Cannot write " + C.Mec + "\n") << C.What;
+			EXPECT_TRUE(SameBytes(ReadFile(C.Mec), Before)) << C.What;
+		} else {
+			EXPECT_EQ(R.Status, 0) << C.What;
+			EXPECT_EQ(R.Stdout, Report) << C.What;
+			EXPECT_TRUE(SameBytes(ReadFile(C.Mec), C.Want)) << C.What;
+			EXPECT_EQ(ModeOf(C.Mec.c_str()), 0666u) << C.What;
+		}
+		Names Left{"A.hmp", "L.hmp", C.Mec};
+		if (FileExists("other"))
+			Left.push_back("other");
+		std::sort(Left.begin(), Left.end());
+		EXPECT_EQ(ListDir(), Left) << C.What;
+		remove(C.Mec.c_str());
+		remove("other");
+	}
 }
+
+// Temporary names cannot be foreseen: another user who makes every name
+// that a run might take (by its process number, or by counting) forces no
+// write in place into her own file, which stands in the place of the .mec
+// in a folder that both may write; the run replaces it.
+TEST_F(Run, TemporaryNamesCannotBeTakenBeforehand)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root, to be another user";
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
+	chmod(Dir.c_str(), 0777);
+	for (int Attempt = 0; Attempt < 3; Attempt++) {
+		WriteFile("B-1.mec", ByteVec(60, 0x55)); // hers, and open to all
+		chmod("B-1.mec", 0666);
+		struct stat Hers;
+		ASSERT_EQ(stat("B-1.mec", &Hers), 0);
+		RunResult R = RunMecforge({"A"}, [] {
+			for (int n = 0; n < 100; n++)
+				for (const std::string &Name :
+				     {"B-1.mec." + std::to_string(n) + ".tmp",
+				      "B-1.mec." + std::to_string(getpid()) + "-" +
+				              std::to_string(n) + ".tmp"})
+					close(open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL,
+					           0644));
+			AsNobody();
+		});
+		struct stat Now;
+		ASSERT_EQ(stat("B-1.mec", &Now), 0);
+		EXPECT_EQ(R.Status, 0);
+		EXPECT_NE(Now.st_ino, Hers.st_ino) << "her file was written in place";
+		EXPECT_EQ(Now.st_uid, 65534u);
+		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), SampleMec("B-1")));
+		EXPECT_EQ(ListDir().size(), 2 + 200u);
+		for (const std::string &Name : ListDir())
+			if (Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".tmp") == 0)
+				remove(Name.c_str());
+	}
+	chmod(Dir.c_str(), 0755);
+}
+
+// In a folder of another user, who swaps the name of the .mec between a
+// file of hers and a symbolic link to the user's private file outside it,
+// while the user converts again and again: the private file is never
+// written. No new file may be made there, so each run tries the write in
+// place.
+TEST_F(Run, SwappedLinkNeverLetsTheWriteInPlaceThrough)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root, to be another user";
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
+	chmod(Dir.c_str(), 0755);
+	const ByteVec Private(60, 0x55);
+	WriteFile("private.mec", Private);
+	chmod("private.mec", 0600);
+	ASSERT_EQ(chown("private.mec", 65534, 65534), 0);
+	mkdir("shared", 0755);
+	pid_t Swapper = fork();
+	if (Swapper == 0) {
+		for (;;) {
+			symlink("../private.mec", "shared/link");
+			rename("shared/link", "shared/B-1.mec");
+			int fd = open("shared/file", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+			fchmod(fd, 0666);
+			close(fd);
+			rename("shared/file", "shared/B-1.mec");
+		}
+	}
+	ASSERT_GT(Swapper, 0);
+	int Written = 0;
+	const int RUNS = 200;
+	for (int k = 0; k < RUNS; k++) {
+		RunMecforge({"../A"}, [] {
+			AsNobody();
+			if (chdir("shared") != 0)
+				_exit(126);
+		});
+		if (!SameBytes(ReadFile("private.mec"), Private)) {
+			Written++;
+			WriteFile("private.mec", Private);
+		}
+	}
+	kill(Swapper, SIGKILL);
+	waitpid(Swapper, nullptr, 0);
+	EXPECT_EQ(Written, 0) << "the private file was written in " << Written << " of " << RUNS
+	                      << " runs";
+}
+
+// A FIFO or a device is no design: it is refused before a byte is read,
+// and the run does not wait for a writer. The run is stopped by an alarm
+// if it waits all the same.
+TEST_F(Run, FifoOrDeviceIsNoDesign)
+{
+	ASSERT_EQ(mkfifo("F.hmp", 0644), 0);
+	ASSERT_EQ(symlink("/dev/zero", "Z.hmp"), 0);
+	ASSERT_EQ(symlink("/dev/null", "N.hmp"), 0);
+	for (const char *Design : {"F", "Z", "N"}) {
+		RunResult R = RunMecforge({Design}, [] { alarm(20); });
+		EXPECT_EQ(R.Status, 2) << Design;
+		EXPECT_EQ(R.Signal, 0) << Design;
+		EXPECT_EQ(R.Stdout, "Invalid Mech Name\n") << Design;
+	}
+	EXPECT_EQ(ListDir(), (Names{"F.hmp", "N.hmp", "Z.hmp"}));
+#ifdef MECINFO
+	for (const char *File : {"F.hmp", "Z.hmp", "F"}) {
+		RunResult R = RunProgram({MECINFO}, {File}, [] { alarm(20); });
+		EXPECT_EQ(R.Status, 2) << File;
+		EXPECT_EQ(R.Signal, 0) << File;
+		EXPECT_EQ(R.Stdout, "") << File;
+		EXPECT_EQ(R.Stderr, "mecinfo: " + std::string(File) + ": is no regular file\n")
+		        << File;
+	}
+#endif
+}
+
+#ifndef NODE_BUILD_RUNS
+// A rename that fails once the temporary file is complete ends the run with
+// status 3; the temporary file is removed and an old file stays as it was.
+TEST_F(Run, FailedRenameLeavesNoTemporaryFile)
+{
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
+	const ByteVec Old(60, 0x55);
+	for (bool HasOld : {true, false}) {
+		remove("B-1.mec");
+		if (HasOld)
+			WriteFile("B-1.mec", Old);
+		RunResult R = RunMecforge({"A"}, [] { FailCall("rename", EPERM); });
+		EXPECT_EQ(R.Status, 3) << HasOld;
+		EXPECT_EQ(R.Stdout, LASER + "Cannot write B-1.mec\n") << HasOld;
+		EXPECT_EQ(ListDir(), (HasOld ? Names{"A.hmp", "B-1.mec"} : Names{"A.hmp"}))
+		        << HasOld;
+		if (HasOld) {
+			EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), Old));
+		}
+	}
+}
+
+// Only a folder that takes no new file (EACCES, EPERM, EROFS) has the .mec
+// written in place; any other failure to create the temporary file, a name
+// that stands already among them, ends the run with status 3 and leaves the
+// old file as it was.
+TEST_F(Run, WriteInPlaceOnlyWhereTheFolderTakesNoNewFile)
+{
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
+	const ByteVec Old(60, 0x55);
+	const struct {
+		int Error, Status;
+	} Cases[] = {
+	        {EACCES, 0}, {EPERM, 0}, {EROFS, 0},  {EEXIST, 3},
+	        {ENOSPC, 3}, {EIO, 3},   {EDQUOT, 3},
+	};
+	for (const auto &C : Cases) {
+		WriteFile("B-1.mec", Old);
+		RunResult R = RunMecforge({"A"}, [&] { FailCall("create", C.Error); });
+		EXPECT_EQ(R.Status, C.Status) << strerror(C.Error);
+		EXPECT_EQ(R.Stdout, C.Status == 0 ? LASER : LASER + "Cannot write B-1.mec\n")
+		        << strerror(C.Error);
+		EXPECT_TRUE(SameBytes(ReadFile("B-1.mec"), C.Status == 0 ? SampleMec("B-1") : Old))
+		        << strerror(C.Error);
+		EXPECT_EQ(ListDir(), (Names{"A.hmp", "B-1.mec"})) << strerror(C.Error);
+	}
+}
+
+// The temporary file is created with the owner's bits alone, so that no one
+// else opens it before it has its final bits (and the record in it).
+TEST_F(Run, TemporaryFileIsTheOwnersUntilItHasItsBits)
+{
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
+	const struct {
+		mode_t Old, Umask, Created, Final;
+	} Cases[] = {
+	        {0640, 022, 0600, 0640}, {0604, 0, 0600, 0604}, {0, 0, 0600, 0666},
+	        {0444, 022, 0400, 0444}, {0, 077, 0600, 0600},
+	};
+	for (const auto &C : Cases) {
+		remove("B-1.mec");
+		remove("seen");
+		if (C.Old) {
+			WriteFile("B-1.mec", ByteVec(60, 0x55));
+			chmod("B-1.mec", C.Old);
+		}
+		std::string Seen = Dir + "/seen";
+		RunResult R = RunMecforge({"A"}, [&] {
+			umask(C.Umask);
+			Preload();
+			setenv("MODES_SEEN", Seen.c_str(), 1);
+		});
+		std::ostringstream Want, What;
+		Want << std::oct << C.Created << "\n";
+		What << std::oct << C.Old << " umask " << C.Umask;
+		EXPECT_EQ(R.Status, 0) << What.str();
+		ByteVec Modes = ReadFile("seen");
+		EXPECT_EQ(std::string(Modes.begin(), Modes.end()), Want.str()) << What.str();
+		EXPECT_EQ(ModeOf("B-1.mec"), C.Final) << What.str();
+		remove("seen");
+	}
+}
+
+// Signals that come again and again while the handler runs: each run ends
+// by the signal and leaves no temporary file.
+TEST_F(Run, RepeatedInterruptionsLeaveNoTemporaryFile)
+{
+	WriteFile("A.hmp", Bytes(SampleDesign("B-1")));
+	int Left = 0;
+	const int RUNS = 300;
+	for (int k = 0; k < RUNS; k++) {
+		int Signal = k % 2 ? SIGINT : SIGQUIT;
+		RunResult R = RunMecforge({"A"}, [&] {
+			Interrupt("fdopen", Signal);
+			setenv("INTERRUPT_TIMES", "20", 1);
+		});
+		EXPECT_EQ(R.Signal, Signal);
+		if (ListDir() != Names{"A.hmp"}) {
+			Left++;
+			for (const std::string &Name : ListDir())
+				if (Name != "A.hmp")
+					remove(Name.c_str());
+		}
+	}
+	EXPECT_EQ(Left, 0) << "a temporary file was left in " << Left << " of " << RUNS << " runs";
+}
+#endif
 #endif
 
 #ifndef WINDOWS_BUILD_RUNS

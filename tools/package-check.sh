@@ -94,7 +94,7 @@ tar -C "$check/tarball/unpacked" -xzf "$tarball"
 unzip -q -d "$check/windows/unpacked" "$winzip"
 for tool in $tools; do
 	bin="$check/tarball/unpacked/mecforge-$version-linux-x86_64/bin/$tool"
-	file -b "$bin" | grep -q 'statically linked' || fail "the tarball's $tool is not static"
+	file -b "$bin" | grep -q 'static-pie linked' || fail "the tarball's $tool is not static and position-independent"
 	[ -f "$check/windows/unpacked/mecforge-$version-win64/$tool.exe" ] ||
 		fail "the Windows zip has no $tool.exe"
 done

@@ -101,6 +101,7 @@ template <class Listener> void ReadDesign(FILE *HMP, char *String, Listener Note
 	Tell(Notes, FIELD_TECH_BASE, TechBase);
 	At(Notes, FIELD_LEGS);
 	int Legs = readInt(HMP);
+	Tell(Notes, FIELD_LEGS, Legs); // in mixed-tech files, the chassis's tech
 	At(Notes, FIELD_IS_TYPE);
 	Mech.StructType = readInt(HMP);
 	At(Notes, FIELD_ENGINE_RATING);

@@ -116,7 +116,8 @@ struct ReadNotes {
 	void (*Field)(void *Ctx, ReadField Field, int Index, int Slot);
 	// A field as the file holds it, where the record keeps it cut, in
 	// another form or not at all: the two text lengths, FIELD_TECH_BASE
-	// (the dropped word), FIELD_BF_BLOCK (its length byte, as signed) and
+	// (the dropped word), FIELD_LEGS (which a mixed-tech file holds its
+	// chassis's tech in), FIELD_BF_BLOCK (its length byte, as signed) and
 	// FIELD_ARMOUR_TYPE. Text holds the bytes of FIELD_LEAD_TEXT, and is
 	// null for the others.
 	void (*Value)(void *Ctx, ReadField Field, int Value, const char *Text);

@@ -96,9 +96,9 @@ int ShowGroups(FILE *Out, Design *Designs, int N, int Kind, int Json, int Shown)
 				continue;
 			D.Done = 1;
 			if (Json) {
-				fputs(First ? "{\"file\":\"" : ",{\"file\":\"", Out);
-				PutPath(Out, D.Path, 1);
-				fputs("\",\"Code\":\"", Out);
+				fputs(First ? "{" : ",{", Out);
+				PutJsonPath(Out, "file", D.Path);
+				fputs(",\"Code\":\"", Out);
 				PutText(Out, D.Code, -1, 1);
 				fputs("\"}", Out);
 			} else {

@@ -31,7 +31,9 @@ Shown Current;
 
 void Fail(const char *Path, const char *What)
 {
-	fprintf(stderr, "mecinfo: %s: %s\n", Path, What);
+	fputs("mecinfo: ", stderr);
+	PutPath(stderr, Path, 0); // escaped: the name may hold controls
+	fprintf(stderr, ": %s\n", What);
 }
 
 // Opens Path, or else Path.hmp, as mecforge names designs. Null with a
@@ -46,13 +48,14 @@ FILE *Open(const char *Path, char *Opened, size_t Size)
 	if ((size_t)snprintf(Opened, Size, "%s.hmp", Path) < Size &&
 	    (In = OpenDesignFile(Opened)) != nullptr)
 		return In;
-	FILE *Plain = fopen(Path, "rb"); // opens where only a folder's read fails
-	if (Plain != nullptr) {
-		fclose(Plain);
+	if (Error == ENOENT && (errno == EISDIR || errno == ENODEV))
+		Error = errno; // Path.hmp is there, but no regular file
+	if (Error == EISDIR)
 		Fail(Path, "is a folder, not a file");
-	} else {
+	else if (Error == ENODEV)
+		Fail(Path, "is no regular file");
+	else
 		Fail(Path, strerror(Error));
-	}
 	return nullptr;
 }
 
@@ -286,11 +289,13 @@ void Show(FILE *Out, const Shown &S, int Json)
 		}
 		if (L.NotKept > 0)
 			fprintf(Out, "    and %ld more notes, not shown\n", L.NotKept);
+		fputs("  ", Out);
+		PutLeftOut(Out, L.Left, 0);
+		fputc('\n', Out);
 		return;
 	}
-	fputs("{\"file\":\"", Out);
-	PutPath(Out, S.Path, 1);
-	fputc('"', Out);
+	fputc('{', Out);
+	PutJsonPath(Out, "file", S.Path);
 	fprintf(Out, ",\"format\":\"%s\",\"size\":%ld,\"record\":", S.IsMec ? "mec" : "hmp",
 	        S.Size);
 	JsonRecord(Out, S);
@@ -302,11 +307,19 @@ void Show(FILE *Out, const Shown &S, int Json)
 		JsonNumberOrNull(Out, "record", N.Record);
 		JsonNumberOrNull(Out, "loc", N.Loc);
 		JsonNumberOrNull(Out, "slot", N.Slot);
-		fprintf(Out, ",\"value\":%lld,\"message\":\"", N.Value);
+		fprintf(Out, ",\"value\":%lld", N.Value);
+		PutNoteMembers(Out, N);
+		fputs(",\"message\":\"", Out);
 		PutNoteMessage(Out, N, 1);
 		fputs("\"}", Out);
 	}
-	fprintf(Out, "],\"notes_not_shown\":%ld}\n", L.NotKept);
+	fprintf(Out, "],\"notes_not_shown\":%ld", L.NotKept);
+	if (!S.IsMec) {
+		fputs(",\"left_out\":\"", Out);
+		PutLeftOut(Out, L.Left, 1);
+		fputc('"', Out);
+	}
+	fputs("}\n", Out);
 }
 
 } // namespace

@@ -56,17 +56,48 @@ void Put1252(FILE *Out, unsigned char Byte)
 	fwrite(Spelled, 1, PutUtf8(From1252(Byte), Spelled), Out);
 }
 
-// Writes the escape of a byte that a JSON string may not hold as it is;
-// returns 0, writing nothing, for any other byte.
+// Writes the escape of a byte that a JSON string may not hold as it is, or
+// that a terminal would take as a control (DEL); returns 0, writing nothing,
+// for any other byte.
 int PutJsonEscape(FILE *Out, unsigned Byte)
 {
 	if (Byte == '"' || Byte == '\\')
 		fprintf(Out, "\\%c", (int)Byte);
-	else if (Byte < 0x20)
+	else if (Byte < 0x20 || Byte == 0x7F)
 		fprintf(Out, "\\u%04x", Byte);
 	else
 		return 0;
 	return 1;
+}
+
+// The length of the well-formed UTF-8 sequence at Text (1 to 4), or 0 when
+// the bytes there are none: a stray continuation byte, an overlong form, a
+// surrogate, a code point past U+10FFFF or a sequence cut short.
+int Utf8Length(const unsigned char *Text)
+{
+	unsigned Lead = Text[0];
+	if (Lead < 0x80)
+		return 1;
+	int Length = Lead >= 0xC2 && Lead <= 0xDF   ? 2
+	             : Lead >= 0xE0 && Lead <= 0xEF ? 3
+	             : Lead >= 0xF0 && Lead <= 0xF4 ? 4
+	                                            : 0;
+	// The second byte's range narrows after E0, ED, F0 and F4.
+	unsigned Least = Lead == 0xE0 ? 0xA0 : Lead == 0xF0 ? 0x90 : 0x80;
+	unsigned Most = Lead == 0xED ? 0x9F : Lead == 0xF4 ? 0x8F : 0xBF;
+	for (int k = 1; k < Length; k++) {
+		unsigned Byte = Text[k];
+		if (Byte < (k == 1 ? Least : 0x80) || Byte > (k == 1 ? Most : 0xBF))
+			return 0;
+	}
+	return Length;
+}
+
+// Whether a UTF-8 sequence of Length bytes at Text is a C1 control, U+0080
+// to U+009F, which a terminal may act on.
+int IsC1(const unsigned char *Text, int Length)
+{
+	return Length == 2 && Text[0] == 0xC2 && Text[1] < 0xA0;
 }
 
 } // namespace
@@ -106,22 +137,69 @@ void PutText(FILE *Out, const char *Text, int Len, int Json)
 
 	for (size_t k = 0; k < Count; k++) {
 		unsigned Byte = (unsigned char)Text[k];
+		int Undefined = Byte >= 0x80 && Byte < 0xA0 && From1252((unsigned char)Byte) == Byte;
 		if (Json && PutJsonEscape(Out, Byte))
 			continue;
 		if (!Json && Byte == '\\')
 			fputs("\\\\", Out);
-		else if (!Json && (Byte < 0x20 || Byte == 0x7F))
-			fprintf(Out, "\\x%02X", Byte);
+		else if (!Json && (Byte < 0x20 || Byte == 0x7F || Undefined))
+			fprintf(Out, "\\x%02X", Byte); // a control, or a byte with no character
+		else if (Undefined)
+			fprintf(Out, "\\u%04x", Byte); // in JSON, escaped: no C1 control goes out
 		else
 			Put1252(Out, (unsigned char)Byte);
 	}
 }
 
+int IsUtf8(const char *Text)
+{
+	const unsigned char *At = (const unsigned char *)Text;
+	for (int Length; *At != '\0'; At += Length)
+		if ((Length = Utf8Length(At)) == 0)
+			return 0;
+	return 1;
+}
+
 void PutPath(FILE *Out, const char *Path, int Json)
 {
-	for (const char *At = Path; *At != '\0'; At++) {
-		unsigned Byte = (unsigned char)*At;
-		if (!Json || !PutJsonEscape(Out, Byte))
-			putc((int)Byte, Out);
+	int Whole = IsUtf8(Path);
+	const unsigned char *At = (const unsigned char *)Path;
+	for (int Length; *At != '\0'; At += Length) {
+		Length = Utf8Length(At);
+		unsigned Byte = *At;
+		if (Json) {
+			if (PutJsonEscape(Out, Byte)) {
+				Length = 1;
+			} else if (!Whole && Byte >= 0x80) {
+				fprintf(Out, "\\u%04x", Byte); // the byte read as Latin-1
+				Length = 1;
+			} else if (IsC1(At, Length)) {
+				fprintf(Out, "\\u%04x", At[1]);
+			} else {
+				fwrite(At, 1, (size_t)Length, Out);
+			}
+		} else if (Byte == '\\') {
+			fputs("\\\\", Out);
+		} else if (Length == 0 || Byte < 0x20 || Byte == 0x7F || IsC1(At, Length)) {
+			if (Length == 0)
+				Length = 1;
+			for (int k = 0; k < Length; k++)
+				fprintf(Out, "\\x%02X", At[k]);
+		} else {
+			fwrite(At, 1, (size_t)Length, Out);
+		}
 	}
+}
+
+void PutJsonPath(FILE *Out, const char *Key, const char *Path)
+{
+	fprintf(Out, "\"%s\":\"", Key);
+	PutPath(Out, Path, 1);
+	fputc('"', Out);
+	if (IsUtf8(Path))
+		return;
+	fprintf(Out, ",\"%s_bytes_hex\":\"", Key);
+	for (const char *At = Path; *At != '\0'; At++)
+		fprintf(Out, "%02x", (unsigned char)*At);
+	fputc('"', Out);
 }

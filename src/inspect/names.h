@@ -18,12 +18,24 @@ const char *ClassName(int Class);
 const char *ItemName(int Class, int Type, int Size);
 
 // Writes the bytes of Text (Len of them, or up to its NUL when Len is -1)
-// as UTF-8, each byte decoded as Windows-1252 and the five bytes that it
-// leaves undefined as the code points of the same number. Json 1 escapes
-// for a JSON string; Json 0 writes control bytes and the backslash as \xNN
-// and \\, so every byte shows.
+// as UTF-8, each byte decoded as Windows-1252. Json 0 writes control bytes
+// (0x00 to 0x1F, 0x7F), the five bytes that Windows-1252 leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) and the backslash as \xNN and \\, so every
+// byte shows and none reaches a terminal as a control; Json 1 escapes for a
+// JSON string, the controls and the five undefined bytes as \u00XX.
 void PutText(FILE *Out, const char *Text, int Len, int Json);
 
-// Writes a file name as it was given, its bytes unchanged: they are in the
-// system's own encoding. Json 1 escapes it for a JSON string.
+// Whether Text is well-formed UTF-8 throughout.
+int IsUtf8(const char *Text);
+
+// Writes a file name as it was given: its bytes are in the system's own
+// encoding, taken as UTF-8. Json 0 keeps each character and writes control
+// bytes, C1 controls, the backslash and the bytes of no UTF-8 character as
+// \xNN and \\. Json 1 escapes it for a JSON string; a name that is not
+// UTF-8 throughout has each byte from 0x80 up as \u00XX, the byte read as
+// Latin-1.
 void PutPath(FILE *Out, const char *Path, int Json);
+
+// Writes the JSON member "Key":"Path" and, for a name that is not UTF-8
+// throughout, "Key_bytes_hex" with its exact bytes in hex.
+void PutJsonPath(FILE *Out, const char *Key, const char *Path);

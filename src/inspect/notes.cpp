@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "hmp/hmp_reader.h"
+#include "inspect/hmp_items.h"
 #include "inspect/names.h"
+#include "platform/file_names.h"
 
 namespace {
 
@@ -16,6 +18,10 @@ struct Listener {
 	int Index, Slot;
 	long Offset;
 	int EndNoted;
+	long TechBase;   // the dropped word, until the chassis's word names the tech
+	int Tech;        // an HmpTech
+	long CodeOffset; // of the model code in the file
+	int CodeKept;    // the bytes of the code that the record keeps
 };
 
 Note *Add(Listener &L, int Kind)
@@ -31,6 +37,7 @@ Note *Add(Listener &L, int Kind)
 	N.Field = L.Field;
 	N.Offset = L.Offset;
 	N.Record = N.Loc = N.Slot = -1;
+	N.Tech = L.Tech;
 	return &N;
 }
 
@@ -60,10 +67,56 @@ int PastEnd(Listener &L)
 	return 1;
 }
 
+// A note on the model code, at the code's offset.
+Note *AddCodeNote(Listener &L, int Kind)
+{
+	Note *N = Add(L, Kind);
+	if (N != nullptr) {
+		N->Offset = L.CodeOffset;
+		N->Field = FIELD_CODE;
+	}
+	return N;
+}
+
+// The notes of the model code, once it is read: the bytes read past the end
+// of the file, an empty code, and each system whose build refuses it. They
+// are taken also past the end of the file, as the code names the file, and
+// go before the note of the end, which stays the last.
+void NoteModelCode(Listener &L)
+{
+	NoteList &List = *L.List;
+	Note End = {};
+	int Moved =
+	        L.EndNoted && List.Count > 0 && List.Notes[List.Count - 1].Kind == NOTE_FILE_END;
+	if (Moved)
+		End = List.Notes[--List.Count];
+	Note *N;
+	long Real = feof(L.In) ? ftell(L.In) - L.CodeOffset : L.CodeKept; // bytes in the file
+	if (Real < L.CodeKept && (N = AddCodeNote(L, NOTE_CODE_PAST_END))) {
+		N->Value = L.CodeKept - (Real > 0 ? Real : 0);
+		N->Value2 = L.CodeKept;
+	}
+	if (Mech.Code[0] == '\0')
+		AddCodeNote(L, NOTE_CODE_EMPTY);
+	for (int System = 0; System < SYSTEMS; System++)
+		if (int Reason = SystemRefusesCode(System, Mech.Code))
+			if ((N = AddCodeNote(L, NOTE_CODE_REFUSED))) {
+				N->Value = Reason;
+				N->Value2 = System;
+			}
+	if (Moved && (N = Add(L, NOTE_FILE_END)))
+		*N = End;
+}
+
 void OnField(void *Ctx, ReadField Field, int Index, int Slot)
 {
 	Listener &L = *(Listener *)Ctx;
-	if (PastEnd(L))
+	if (Field == FIELD_CODE)
+		L.CodeOffset = ftell(L.In);
+	int Ended = PastEnd(L);
+	if (Field == FIELD_YEAR)
+		NoteModelCode(L);
+	if (Ended)
 		return; // no more notes, so no more places: spares a seek per field
 	L.Field = Field;
 	L.Index = Index;
@@ -74,6 +127,8 @@ void OnField(void *Ctx, ReadField Field, int Index, int Slot)
 void OnValue(void *Ctx, ReadField Field, int Value, const char *Text)
 {
 	Listener &L = *(Listener *)Ctx;
+	if (Field == FIELD_CODE_LENGTH)
+		L.CodeKept = Value < 39 ? Value : 39; // as the reading keeps it
 	if (PastEnd(L))
 		return;
 	Note *N = nullptr;
@@ -87,7 +142,9 @@ void OnValue(void *Ctx, ReadField Field, int Value, const char *Text)
 		if (Value > 39 && (N = Add(L, NOTE_LONG_TEXT)))
 			N->Offset += HMP_LENGTH_BYTES; // the text itself
 		break;
+	case FIELD_LEGS: L.List->Left.Tech = L.Tech = DesignTech(L.TechBase, Value); break;
 	case FIELD_TECH_BASE:
+		L.TechBase = Value;
 		if (Value == 2)
 			N = Add(L, NOTE_MIXED_TECH);
 		else if (Value == 1)
@@ -120,18 +177,30 @@ void OnWeapon(void *Ctx, const WeaponRecord *W)
 		N->Value = W->WeapMLen;
 		SetText(*N, W->Name, Kept);
 	}
-	if (ConvertHMPWeap(W->WeapType) < 0) {
+	int Type = ConvertHMPWeap(W->WeapType);
+	if (Type < 0) {
+		CountLeftOut(&L.List->Left, LEFT_WEAPON, W->WeapType, W->Index, W->WeapNumber);
 		if ((N = Add(L, NOTE_UNKNOWN_WEAPON))) {
 			N->Record = W->Index;
 			N->Value = W->WeapType;
 			N->Value2 = W->WeapNumber;
 			SetText(*N, W->Name, Kept);
 		}
-	} else if (W->Added < W->WeapNumber && (N = Add(L, NOTE_PAST_40))) {
+	} else if (W->Added < W->WeapNumber) {
+		CountLeftOut(&L.List->Left, LEFT_PAST_40, W->WeapType, W->Index,
+		             W->WeapNumber - W->Added);
+		if ((N = Add(L, NOTE_PAST_40))) {
+			N->Record = W->Index;
+			N->Value = W->WeapNumber - W->Added;
+			N->Value2 = W->WeapNumber;
+			SetText(*N, W->Name, Kept);
+		}
+	}
+	if (Type >= 0 && L.Tech != TECH_INNER_SPHERE && ClanMeaningDiffers(W->WeapType) &&
+	    (N = Add(L, NOTE_CLAN_MEANING))) {
 		N->Record = W->Index;
-		N->Value = W->WeapNumber - W->Added;
-		N->Value2 = W->WeapNumber;
-		SetText(*N, W->Name, Kept);
+		N->Value = W->WeapType;
+		N->Value2 = Type;
 	}
 }
 
@@ -142,8 +211,10 @@ void OnSlotCode(void *Ctx, int Loc, int Slot, int32_t Code, Crits Item)
 		return;
 	Note *N = nullptr;
 	if (Item.Class == NULLS) {
-		if (Code != 0)
+		if (Code != 0) {
+			CountLeftOut(&L.List->Left, LEFT_SLOT, (uint32_t)Code, -1, 1);
 			N = Add(L, NOTE_UNKNOWN_SLOT);
+		}
 	} else if (Slot + Item.Size > 12) {
 		if ((N = Add(L, NOTE_OVERRUN)))
 			N->Value2 = Item.Size;
@@ -159,6 +230,14 @@ void OnSlotCode(void *Ctx, int Loc, int Slot, int32_t Code, Crits Item)
 		const char *Name = ItemName(Item.Class, Item.Type, Item.Size);
 		if (Name != nullptr)
 			SetText(*N, Name, strlen(Name));
+	}
+	// A kept item whose code means another on a Clan design: its slot code
+	// less the high half (the rear flag, the shots).
+	if (Item.Class != NULLS && L.Tech != TECH_INNER_SPHERE &&
+	    ClanMeaningDiffers((uint32_t)Code & 0xFFFF) && (N = Add(L, NOTE_CLAN_MEANING))) {
+		N->Loc = Loc;
+		N->Slot = Slot;
+		N->Value = (uint32_t)Code;
 	}
 }
 
@@ -181,6 +260,10 @@ const KindInfo Kinds[] = {
         {"armour-patchwork", "warning"},
         {"battle-force-length", "warning"},
         {"ammunition-shots", "warning"},
+        {"clan-meaning", "warning"},
+        {"model-code-refused", "warning"},
+        {"model-code-empty", "warning"},
+        {"model-code-past-end", "warning"},
 };
 static_assert(sizeof Kinds / sizeof *Kinds == NOTE_KIND_COUNT);
 
@@ -205,6 +288,49 @@ void PutQuoted(FILE *Out, const Note &N, int Json)
 	PutQuote(Out, Json);
 }
 
+// The item code of a note on a code that is left out: a weapon record's
+// code, or a slot code less its high half (the rear flag, the shots).
+uint32_t ItemCode(const Note &N)
+{
+	return N.Kind == NOTE_UNKNOWN_SLOT ? (uint32_t)N.Value & 0xFFFF : (uint32_t)N.Value;
+}
+
+// " (ferro-fibrous armour)": what the code of the note stands for, where a
+// table knows it.
+void PutNamed(FILE *Out, const Note &N, int Json)
+{
+	if (!ItemKnown(ItemCode(N), N.Tech))
+		return;
+	fputs(" (", Out);
+	PutItem(Out, ItemCode(N), N.Tech, Json);
+	fputc(')', Out);
+}
+
+// "weapon record 2: HMP code 55 is kept as large laser (type 1); on a Clan
+// design it means Clan flamer", or the same of a slot item.
+void PutClanMeaning(FILE *Out, const Note &N, int Json)
+{
+	uint32_t Code = (uint32_t)N.Value;
+	const char *Clan = HmpItemName(Code & 0xFFFF, TECH_CLAN);
+	if (N.Record >= 0) {
+		fprintf(Out, "weapon record %d: HMP code %u is kept as %s (type %lld)", N.Record,
+		        (unsigned)Code, WeaponName((int)N.Value2), N.Value2);
+	} else {
+		Crits Item = GetWeaponType((int32_t)Code);
+		PutLocation(Out, N.Loc);
+		fprintf(Out, " slot %d: slot code 0x%08X is kept as %s (%s type %d)", N.Slot,
+		        (unsigned)Code, ItemName(Item.Class, Item.Type, Item.Size),
+		        ClassName(Item.Class), Item.Type);
+	}
+	fputs("; on a Clan design it ", Out);
+	if (Clan != nullptr) {
+		fputs("means ", Out);
+		PutText(Out, Clan, -1, Json);
+	} else {
+		fputs("stands for no item that a table knows", Out);
+	}
+}
+
 } // namespace
 
 const char *NoteKindName(int Kind)
@@ -221,7 +347,9 @@ void PutNoteMessage(FILE *Out, const Note &N, int Json)
 {
 	switch (N.Kind) {
 	case NOTE_UNKNOWN_WEAPON:
-		fprintf(Out, "weapon record %d, HMP weapon code %lld, ", N.Record, N.Value);
+		fprintf(Out, "weapon record %d, HMP weapon code %lld", N.Record, N.Value);
+		PutNamed(Out, N, Json);
+		fputs(", ", Out);
 		PutQuoted(Out, N, Json);
 		fprintf(Out, ": the code has no .mec type, so the record's %lld %s left out",
 		        N.Value2, N.Value2 == 1 ? "entry is" : "entries are");
@@ -245,8 +373,9 @@ void PutNoteMessage(FILE *Out, const Note &N, int Json)
 		break;
 	case NOTE_UNKNOWN_SLOT:
 		PutLocation(Out, N.Loc);
-		fprintf(Out, " slot %d: slot code 0x%08llX is not recognised and is left out",
-		        N.Slot, N.Value);
+		fprintf(Out, " slot %d: slot code 0x%08llX", N.Slot, N.Value);
+		PutNamed(Out, N, Json);
+		fputs(" is not recognised and is left out", Out);
 		break;
 	case NOTE_OVERRUN:
 		PutLocation(Out, N.Loc);
@@ -317,18 +446,52 @@ void PutNoteMessage(FILE *Out, const Note &N, int Json)
 		        "where the table gives the State %lld",
 		        N.Slot, N.Value, N.Text, (N.Value >> 16) & 0xFF, N.Value2);
 		break;
+	case NOTE_CLAN_MEANING: PutClanMeaning(Out, N, Json); break;
+	case NOTE_CODE_REFUSED:
+		fprintf(Out, "the model code %s: %s refuses it", NameRefusalText((int)N.Value),
+		        SystemProgram((int)N.Value2));
+		break;
+	case NOTE_CODE_EMPTY:
+		fputs("the model code is empty: the record goes to .mec, a hidden file on Linux",
+		      Out);
+		break;
+	case NOTE_CODE_PAST_END:
+		fprintf(Out,
+		        "the model code is read past the end of the file: %lld of its %lld bytes "
+		        "are 0xFF",
+		        N.Value, N.Value2);
+		break;
 	}
 }
 
 void ReadDesignNoting(FILE *In, NoteList *List)
 {
-	Listener L = {In, List, FIELD_LEAD_TEXT, -1, -1, 0, 0};
+	Listener L = {In, List, FIELD_LEAD_TEXT, -1, -1, 0, 0, -1, TECH_UNSAID, 0, 0};
 	const ReadNotes Notes = {OnField, OnValue, OnWeapon, OnSlotCode, &L};
 	char String[40];
 
 	List->Count = 0;
 	List->NotKept = 0;
+	List->Left = LeftOut{};
+	List->Left.Tech = TECH_UNSAID;
 	ReadHMPDesign(In, String, &Notes);
 	ReadHMPCrits(In, &Notes);
 	PastEnd(L);
+}
+
+void PutNoteMembers(FILE *Out, const Note &N)
+{
+	if (N.Kind == NOTE_UNKNOWN_WEAPON || N.Kind == NOTE_UNKNOWN_SLOT) {
+		if (ItemKnown(ItemCode(N), N.Tech)) {
+			fputs(",\"item\":\"", Out);
+			PutItem(Out, ItemCode(N), N.Tech, 1);
+			fputc('"', Out);
+		} else {
+			fputs(",\"item\":null", Out);
+		}
+		fprintf(Out, ",\"tech\":\"%s\"", TechName(N.Tech));
+	} else if (N.Kind == NOTE_CODE_REFUSED) {
+		static const char *const Systems[SYSTEMS] = {"linux", "windows", "dos"};
+		fprintf(Out, ",\"system\":\"%s\"", Systems[N.Value2]);
+	}
 }

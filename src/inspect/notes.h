@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "inspect/left_out.h"
+
 enum NoteKind {
 	NOTE_UNKNOWN_WEAPON, // a weapon record whose code has no .mec type
 	NOTE_PAST_40,        // entries past the 40th
@@ -19,6 +21,10 @@ enum NoteKind {
 	NOTE_PATCHWORK,      // ArmourType 7
 	NOTE_BF_LENGTH,      // a battle-force length byte of 0, 1 or 128 and more
 	NOTE_AMMO_SHOTS,     // an ammunition code whose third byte is not its State
+	NOTE_CLAN_MEANING,   // a kept item whose code means another on a Clan design
+	NOTE_CODE_REFUSED,   // a system whose build refuses the model code
+	NOTE_CODE_EMPTY,     // an empty model code: the file is .mec
+	NOTE_CODE_PAST_END,  // a model code read past the end of the file
 	NOTE_KIND_COUNT
 };
 
@@ -33,6 +39,7 @@ struct Note {
 	long long Value2; // a second one: entries, the table's State, an item's size
 	char Text[48];    // a name, as the file holds it (cut to 47 bytes)
 	int TextLen;
+	int Tech; // the design's tech base (an HmpTech), which names items
 };
 
 // The kind's stable name in the JSON view ("unknown-weapon", ...).
@@ -46,12 +53,18 @@ const char *NoteLevel(int Kind);
 // JSON string.
 void PutNoteMessage(FILE *Out, const Note &N, int Json);
 
+// Writes the JSON members that only some kinds have, each with its comma:
+// "item" and "tech" for a code that is left out, "system" for a refused
+// model code; nothing for the others.
+void PutNoteMembers(FILE *Out, const Note &N);
+
 // The notes of one reading, at most MAX_NOTES of them kept.
 enum { MAX_NOTES = 200 };
 struct NoteList {
 	Note Notes[MAX_NOTES];
 	int Count;
 	long NotKept; // notes past MAX_NOTES
+	LeftOut Left; // what the conversion leaves out, all of it, for the summary
 };
 
 // Reads the HMP design In into Mech with the reading of mecforge, collecting its notes into List.

@@ -5,6 +5,7 @@
 
 #include "byte_io.h"
 #include "mech/mech_record.h"
+#include "platform/file_names.h"
 #include "platform/platform.h"
 
 namespace {
@@ -161,7 +162,7 @@ namespace {
 // names no file of its own in the current folder.
 int NameFor(const char *Code, char *Name, size_t Size)
 {
-	if (strpbrk(Code, "/\\:") != nullptr)
+	if (LinuxRefusesCode(Code) != NAME_TAKEN)
 		return 1;
 	return MecFileName(Code, Name, Size);
 }
@@ -209,17 +210,20 @@ int SaveInPlace(const char *Name)
  * The record goes into a temporary file in the same folder, which replaces
  * "<model code>.mec" only once it is complete and closed, so a failure at
  * any point leaves an existing file as it was and no partial file behind.
+ * Only a folder that takes no new file has the file written in place: a
+ * temporary name that another user holds already must not force that.
  */
 int SaveMech()
 {
 	char Name[NAME_SIZE];
 	char Temp[sizeof Name + 32];
+	int FolderRefuses = 0;
 
 	if (NameFor(Mech.Code, Name, sizeof Name) != 0 || MayWriteName(Name) != 0)
 		return 1;
-	FILE *fout = CreateTempBeside(Name, Temp, sizeof Temp);
+	FILE *fout = CreateTempBeside(Name, Temp, sizeof Temp, &FolderRefuses);
 	if (fout == nullptr)
-		return SaveInPlace(Name);
+		return FolderRefuses ? SaveInPlace(Name) : 1;
 
 	DeriveMecValues(&Mech);
 	int Failed = WriteRecord(fout);

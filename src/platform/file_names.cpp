@@ -44,6 +44,11 @@ const char *NameRefusalText(int Reason)
 	return Reason > NAME_TAKEN && Reason < NAME_REFUSALS ? RefusalTexts[Reason] : nullptr;
 }
 
+int LinuxRefusesCode(const char *Code)
+{
+	return strpbrk(Code, "/\\:") != nullptr ? NAME_CHARACTER : NAME_TAKEN;
+}
+
 int DosMecName(const char *Code, char *Name, size_t Size)
 {
 	char Base[9] = {};

@@ -25,6 +25,12 @@ const char *NameRefusalText(int Reason);
 // Room for an 8.3 name and its NUL.
 const size_t DOS_NAME_SIZE = 13;
 
+// Whether mecforge on Linux refuses Code: NAME_CHARACTER when it holds '/',
+// '\' or ':', which would name a file in another folder (or, on Windows, a
+// stream of one), else NAME_TAKEN. Every build refuses these before its own
+// rules; on Linux they are all.
+int LinuxRefusesCode(const char *Code);
+
 /*
  * The name that MS-DOS gives the .mec file of Code, as MECFORGE.COM writes
  * it: the code's first 8 bytes with a to z upper-cased and ".MEC". Other

@@ -3,27 +3,26 @@
 #include "app/mecforge/run.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "hmp/hmp_reader.h"
 #include "mech/mec_writer.h"
+#include "path_limit.h"
 #include "platform/platform.h"
 
-// Opens "<name>.hmp" for reading; null when it cannot be opened or names a
-// directory, which would open on some systems and then read nothing.
+// Opens "<name>.hmp" for reading; null when it cannot be opened or is no
+// regular file. The name is built in a buffer as long as the longest path
+// that the system opens: a longer one could not be opened in any case.
 static FILE *OpenDesign(const char *DesignName)
 {
+	char FileName[LONGEST_PATH];
 	size_t Len = strlen(DesignName);
-	char *FileName = (char *)malloc(Len + sizeof ".hmp");
 
-	if (FileName == nullptr)
+	if (Len + sizeof ".hmp" > sizeof FileName)
 		return nullptr;
 	memcpy(FileName, DesignName, Len);
 	memcpy(FileName + Len, ".hmp", sizeof ".hmp");
-	FILE *HMP = OpenDesignFile(FileName);
-	free(FileName);
-	return HMP;
+	return OpenDesignFile(FileName);
 }
 
 int MecforgeRun(int argc, char **argv)

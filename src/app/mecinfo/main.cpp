@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "inspect/inspect.h"
+#include "inspect/names.h"
 
 enum { STATUS_OK, STATUS_USAGE, STATUS_FAILED, STATUS_NO_OUTPUT = 4 };
 
@@ -42,7 +43,9 @@ int main(int argc, char **argv)
 			puts("mecinfo " MECFORGE_VERSION);
 			return fflush(stdout) == 0 ? STATUS_OK : STATUS_NO_OUTPUT;
 		} else {
-			fprintf(stderr, "mecinfo: unknown option %s\n%s", Option, Usage);
+			fputs("mecinfo: unknown option ", stderr);
+			PutPath(stderr, Option, 0); // escaped, as every name is
+			fprintf(stderr, "\n%s", Usage);
 			return STATUS_USAGE;
 		}
 	}

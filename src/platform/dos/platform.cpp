@@ -92,15 +92,20 @@ int MayWriteName(const char *Name)
 }
 
 // DOS makes the unique name itself (5Ah) and appends it to the folder
-// given, here the current one.
-FILE *CreateTempBeside(const char *, char *Temp, size_t Size)
+// given, here the current one. Only its "access denied" says that the
+// folder takes no new file (a full root folder, or a disk that is
+// write-protected).
+FILE *CreateTempBeside(const char *, char *Temp, size_t Size, int *FolderRefuses)
 {
+	*FolderRefuses = 0;
 	if (Size < sizeof ".\\" + 13)
 		return nullptr;
 	memcpy(Temp, ".\\", sizeof ".\\");
 	DosRegs R = {0x5A00, 0, 0, Near(Temp), 0, 0};
-	if (DosCall(R) != 0)
+	if (DosCall(R) != 0) {
+		*FolderRefuses = R.AX == DOS_ERROR_ACCESS_DENIED || R.AX == DOS_ERROR_WRITE_PROTECT;
 		return nullptr;
+	}
 	FILE *fout = fdopen((int)R.AX, "wb");
 	if (fout == nullptr) {
 		DosRegs Close = {0x3E00, R.AX, 0, 0, 0, 0};

@@ -1,4 +1,5 @@
-// The platform layer on Linux and other POSIX systems.
+// The platform layer on Linux and other POSIX systems; the rest of the file
+// handling is in common/files.cpp.
 #include "platform/platform.h"
 
 #include <cerrno>
@@ -9,23 +10,46 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/common/files.h"
+
 void StartRun()
 {
 	signal(SIGPIPE, SIG_IGN); // a write to a closed pipe then fails with EPIPE
 	signal(SIGXFSZ, SIG_IGN); // a write past the file size limit fails with EFBIG
 }
 
-FILE *OpenDesignFile(const char *FileName)
+namespace {
+
+// 0 for a regular file; else the error that says what it is instead.
+int NotRegular(const struct stat &Info)
 {
-	FILE *HMP = fopen(FileName, "rb");
+	return S_ISREG(Info.st_mode) ? 0 : S_ISDIR(Info.st_mode) ? EISDIR : ENODEV;
+}
+
+} // namespace
+
+// Looked at before it is opened, so that a device is not even opened, and
+// then opened without waiting (a FIFO would wait for a writer) and looked at
+// again, since the name may have been given to another file meanwhile.
+int OpenRegularFile(const char *FileName)
+{
 	struct stat Info;
 
-	if (HMP != nullptr && (fstat(fileno(HMP), &Info) != 0 || S_ISDIR(Info.st_mode))) {
-		fclose(HMP);
-		return nullptr;
+	if (stat(FileName, &Info) != 0)
+		return -1;
+	int Error = NotRegular(Info);
+	int fd = Error == 0 ? open(FileName, O_RDONLY | O_NONBLOCK | O_NOCTTY) : -1;
+	if (fd >= 0 && (fstat(fd, &Info) != 0 || (Error = NotRegular(Info)) != 0 ||
+	                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+		close(fd);
+		fd = -1;
 	}
-	return HMP;
+	if (Error != 0)
+		errno = Error;
+	return fd;
 }
+
+void BufferDesign(FILE *) {}
 
 // A terminal that says it cannot place the cursor gets nothing.
 int OutputIsTerminal()
@@ -49,35 +73,39 @@ int MecFileName(const char *Code, char *Name, size_t Size)
 	return 0;
 }
 
-int MayWriteName(const char *Name)
+int MayWriteFile(const char *Name)
 {
-	struct stat Info;
+	return access(Name, W_OK) == 0;
+}
 
-	if (stat(Name, &Info) != 0)
-		return errno == ENOENT ? 0 : 1;
-	if (S_ISDIR(Info.st_mode))
-		return 1;
-	return access(Name, W_OK) != 0;
+int RandomBytes(unsigned char *Bytes, size_t Count)
+{
+	return getentropy(Bytes, Count);
 }
 
 namespace {
 
 // The interruptions that remove the temporary file, and what they did
 // before; one that was ignored when the run started stays ignored.
-const int Interruptions[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction Before[3];
+const int Interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+const int INTERRUPTIONS = sizeof Interruptions / sizeof *Interruptions;
+struct sigaction Before[INTERRUPTIONS];
 
 // The temporary file's name, written before the handlers are set, so that
 // the handler needs nothing but unlink.
 char GuardedTemp[256];
 volatile sig_atomic_t Guarding = 0;
 
+// The handler stays set, and every interruption is blocked while it runs:
+// one that comes again meanwhile waits. Once the file is gone, the signal's
+// own action is set again and the signal raised, still blocked; it ends the
+// run as it would have (a core dump for SIGQUIT, where those are made) once
+// the handler returns.
 extern "C" void RemoveTempAndStop(int Signal)
 {
 	if (Guarding)
 		unlink(GuardedTemp);
-	// The handler was reset to the default on entry; the signal is blocked
-	// until the handler returns, and then ends the run as it would have.
+	signal(Signal, SIG_DFL);
 	raise(Signal);
 }
 
@@ -100,12 +128,65 @@ void Guard(const char *Temp)
 	Guarding = 1;
 	Remove.sa_handler = RemoveTempAndStop;
 	Remove.sa_mask = InterruptionSet();
-	Remove.sa_flags = SA_RESETHAND;
-	for (int k = 0; k < 3; k++) {
+	for (int k = 0; k < INTERRUPTIONS; k++) {
 		sigaction(Interruptions[k], nullptr, &Before[k]);
 		if (Before[k].sa_handler != SIG_IGN)
 			sigaction(Interruptions[k], &Remove, nullptr);
 	}
+}
+
+// The permission bits of the file Name when it is the user's own regular
+// file; -1 otherwise (absent, a symbolic link, which is replaced by a file
+// of its own, or another user's file, whose bits he chose for himself).
+int PermissionsOf(const char *Name)
+{
+	struct stat Info;
+
+	if (lstat(Name, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_uid != geteuid())
+		return -1;
+	return (int)(Info.st_mode & 0777);
+}
+
+// The bits of a new file: 0666 less the umask.
+mode_t NewFileBits()
+{
+	mode_t Mask = umask(0);
+
+	umask(Mask);
+	return 0666 & ~Mask;
+}
+
+} // namespace
+
+// Created with the final bits masked to the owner's, and only then given
+// them, so that no one else may open the file while the record goes in.
+int CreateTemp(const char *Name, const char *Temp)
+{
+	int Kept = PermissionsOf(Name);
+	mode_t Bits = Kept >= 0 ? (mode_t)Kept : NewFileBits();
+	sigset_t Block = InterruptionSet();
+	sigset_t Old;
+
+	if (strlen(Temp) >= sizeof GuardedTemp) {
+		errno = ENAMETOOLONG;
+		return -1;
+	}
+	// An interruption between creating the file and guarding it waits.
+	sigprocmask(SIG_BLOCK, &Block, &Old);
+	int fd = open(Temp, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, Bits & 0600);
+	int Error = errno;
+	if (fd >= 0) {
+		fchmod(fd, Bits); // where this fails, the owner's bits stay
+		Guard(Temp);
+	}
+	sigprocmask(SIG_SETMASK, &Old, nullptr);
+	errno = Error;
+	return fd;
+}
+
+int ReplaceName(const char *Temp, const char *Name)
+{
+	return rename(Temp, Name);
 }
 
 // The temporary file is gone: the interruptions act as before.
@@ -114,80 +195,25 @@ void Unguard()
 	if (!Guarding)
 		return;
 	Guarding = 0;
-	for (int k = 0; k < 3; k++)
+	for (int k = 0; k < INTERRUPTIONS; k++)
 		sigaction(Interruptions[k], &Before[k], nullptr);
 }
 
-// The permission bits of the file Name, or -1 when Name is no regular file
-// (absent, or a symbolic link, which is replaced by a file of its own).
-int PermissionsOf(const char *Name)
-{
-	struct stat Info;
-
-	if (lstat(Name, &Info) != 0 || !S_ISREG(Info.st_mode))
-		return -1;
-	return (int)(Info.st_mode & 0777);
-}
-
-} // namespace
-
-FILE *CreateTempBeside(const char *Name, char *Temp, size_t Size)
-{
-	sigset_t Block = InterruptionSet();
-	sigset_t Old;
-	int Mode = PermissionsOf(Name);
-	FILE *fout = nullptr;
-
-	// An interruption between creating the file and guarding it waits.
-	sigprocmask(SIG_BLOCK, &Block, &Old);
-	for (int Try = 0; Try < 100; Try++) {
-		snprintf(Temp, Size, "%s.%d-%d.tmp", Name, (int)getpid(), Try);
-		if (strlen(Temp) >= sizeof GuardedTemp)
-			break;
-		int fd = open(Temp, O_WRONLY | O_CREAT | O_EXCL, 0666); // less the umask
-		if (fd >= 0) {
-			// Where this fails, the bits of a new file stay.
-			if (Mode >= 0)
-				fchmod(fd, (mode_t)Mode);
-			fout = fdopen(fd, "wb");
-			if (fout == nullptr) {
-				close(fd);
-				remove(Temp);
-			} else {
-				Guard(Temp);
-			}
-			break;
-		}
-		if (errno != EEXIST)
-			break;
-	}
-	sigprocmask(SIG_SETMASK, &Old, nullptr);
-	return fout;
-}
-
-int MoveIntoPlace(const char *Temp, const char *Name)
-{
-	if (rename(Temp, Name) != 0)
-		return 1;
-	Unguard();
-	return 0;
-}
-
-void DropTemp(const char *Temp)
-{
-	remove(Temp);
-	Unguard();
-}
-
+// Opened without following a link and without waiting (a FIFO put in its
+// place would wait for a reader), then checked to be the file that lstat
+// saw: the same device and inode, one link, the user's own.
 int WriteInPlace(const char *Name, const unsigned char *Record, size_t Length)
 {
-	// Without O_NONBLOCK a FIFO in its place would wait for a reader.
-	int fd = open(Name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
-	struct stat Info;
+	struct stat Seen, Opened;
 
+	if (lstat(Name, &Seen) != 0 || !S_ISREG(Seen.st_mode))
+		return 1;
+	int fd = open(Name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
 	if (fd < 0)
 		return 1;
-	int Failed = fstat(fd, &Info) != 0 || !S_ISREG(Info.st_mode);
+	int Failed = fstat(fd, &Opened) != 0 || !S_ISREG(Opened.st_mode) ||
+	             Opened.st_dev != Seen.st_dev || Opened.st_ino != Seen.st_ino ||
+	             Opened.st_nlink != 1 || Opened.st_uid != geteuid();
 	if (!Failed)
 		Failed = write(fd, Record, Length) != (ssize_t)Length ||
 		         ftruncate(fd, (off_t)Length) != 0;

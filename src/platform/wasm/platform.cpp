@@ -1,8 +1,12 @@
-// The platform layer in WebAssembly. One build runs as a command under Node,
-// on the real files of the current folder; another runs in the page's
-// worker, on a folder in memory. The few answers that differ between the two
-// come from the host script that the build links in (node_host.js or
-// page_host.js beside this file).
+// The platform layer in WebAssembly; the rest of the file handling is in
+// common/files.cpp. One build runs as a command under Node, on the real
+// files of the current folder; another runs in the page's worker, on a
+// folder in memory. What differs between the two comes from the host script
+// that the build links in (node_host.js or page_host.js beside this file).
+// Under Node the file calls of the C library would reach the real files by
+// name where they should go through the open file, and would wait at the
+// open of a FIFO, so the host opens and creates the files itself, and
+// writes in place.
 #include "platform/platform.h"
 #include "platform/cp1252.h"
 #include "platform/file_names.h"
@@ -10,9 +14,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/random.h>
+
+#include "platform/common/files.h"
 
 extern "C" {
 // 1 when standard output is a terminal that can place the cursor.
@@ -21,6 +25,17 @@ int HostConsoleClears(void);
 int HostIsTerminal(void);
 // 1 when the existing file Name may be written by the user.
 int HostMayWrite(const char *Name);
+// Opens the regular file Name for reading without waiting; its file
+// descriptor, or minus the error number (ENODEV for a FIFO or a device,
+// EISDIR for a folder).
+int HostOpenRegular(const char *Name);
+// Creates Temp, which must not exist, for the record of Name: with the bits
+// of Name when that is the user's own file, else those of a new file, and
+// only the owner's of them until the file is made; its file descriptor, or
+// minus the error number.
+int HostCreateTemp(const char *Name, const char *Temp);
+// WriteInPlace of platform.h, done by the host; 0 once done.
+int HostWriteInPlace(const char *Name, const unsigned char *Record, size_t Length);
 // The rules that name the .mec files: NAMES_AS_GIVEN under Node, where the
 // host's file system decides; in the page NAMES_WINDOWS, as the Windows
 // build names them, or NAMES_DOS, as MECFORGE.COM does.
@@ -31,22 +46,25 @@ enum { NAMES_AS_GIVEN, NAMES_WINDOWS, NAMES_DOS };
 
 void StartRun() {}
 
+int OpenRegularFile(const char *FileName)
+{
+	int fd = HostOpenRegular(FileName);
+
+	if (fd < 0) {
+		errno = -fd;
+		return -1;
+	}
+	return fd;
+}
+
 // Each refill of the stream's buffer is a call into the host, which in the
 // page reads a slice of the user's file: a large buffer makes few of them.
 // A run has one design open at a time, so the buffer can be the run's own.
-FILE *OpenDesignFile(const char *FileName)
+void BufferDesign(FILE *HMP)
 {
 	static char Buffer[1 << 20];
-	FILE *HMP = fopen(FileName, "rb");
-	struct stat Info;
 
-	if (HMP != nullptr && (fstat(fileno(HMP), &Info) != 0 || S_ISDIR(Info.st_mode))) {
-		fclose(HMP);
-		return nullptr;
-	}
-	if (HMP != nullptr)
-		setvbuf(HMP, Buffer, _IOFBF, sizeof Buffer);
-	return HMP;
+	setvbuf(HMP, Buffer, _IOFBF, sizeof Buffer);
 }
 
 int OutputIsTerminal()
@@ -150,82 +168,37 @@ int MecFileName(const char *Code, char *Name, size_t Size)
 	return 0;
 }
 
-int MayWriteName(const char *Name)
+int MayWriteFile(const char *Name)
 {
-	struct stat Info;
-
-	if (stat(Name, &Info) != 0)
-		return errno == ENOENT ? 0 : 1;
-	if (S_ISDIR(Info.st_mode))
-		return 1;
-	return !HostMayWrite(Name);
+	return HostMayWrite(Name);
 }
 
-namespace {
-
-// The permission bits of the file Name, or -1 when Name is no regular file
-// (absent, or a symbolic link, which is replaced by a file of its own).
-int PermissionsOf(const char *Name)
+int RandomBytes(unsigned char *Bytes, size_t Count)
 {
-	struct stat Info;
-
-	if (lstat(Name, &Info) != 0 || !S_ISREG(Info.st_mode))
-		return -1;
-	return (int)(Info.st_mode & 0777);
+	return getentropy(Bytes, Count);
 }
-
-} // namespace
 
 // There are no signals here to guard the temporary file against: under
 // Node an interruption ends the process where it stands.
-FILE *CreateTempBeside(const char *Name, char *Temp, size_t Size)
+int CreateTemp(const char *Name, const char *Temp)
 {
-	int Mode = PermissionsOf(Name);
+	int fd = HostCreateTemp(Name, Temp);
 
-	for (int Try = 0; Try < 100; Try++) {
-		snprintf(Temp, Size, "%s.%d.tmp", Name, Try);
-		int fd = open(Temp, O_WRONLY | O_CREAT | O_EXCL, 0666); // less the umask
-		if (fd >= 0) {
-			// Where this fails, the bits of a new file stay.
-			if (Mode >= 0)
-				fchmod(fd, (mode_t)Mode);
-			FILE *fout = fdopen(fd, "wb");
-			if (fout == nullptr) {
-				close(fd);
-				remove(Temp);
-			}
-			return fout;
-		}
-		if (errno != EEXIST)
-			break;
+	if (fd < 0) {
+		errno = -fd;
+		return -1;
 	}
-	return nullptr;
+	return fd;
 }
 
-int MoveIntoPlace(const char *Temp, const char *Name)
+int ReplaceName(const char *Temp, const char *Name)
 {
-	return rename(Temp, Name) != 0;
+	return rename(Temp, Name);
 }
 
-void DropTemp(const char *Temp)
-{
-	remove(Temp);
-}
+void Unguard() {}
 
-// A symbolic link is looked at itself, never followed, and then refused.
 int WriteInPlace(const char *Name, const unsigned char *Record, size_t Length)
 {
-	struct stat Info;
-
-	if (lstat(Name, &Info) != 0 || !S_ISREG(Info.st_mode) || !HostMayWrite(Name))
-		return 1;
-	int fd = open(Name, O_WRONLY);
-	if (fd < 0)
-		return 1;
-	int Failed = fstat(fd, &Info) != 0 || !S_ISREG(Info.st_mode);
-	if (!Failed)
-		Failed = write(fd, Record, Length) != (ssize_t)Length ||
-		         ftruncate(fd, (off_t)Length) != 0;
-	Failed |= close(fd) != 0;
-	return Failed;
+	return HostWriteInPlace(Name, Record, Length);
 }

@@ -1,8 +1,11 @@
-// The platform layer on Windows, built with MinGW-w64.
+// The platform layer on Windows, built with MinGW-w64; the rest of the file
+// handling is in common/files.cpp.
+#define _CRT_RAND_S // rand_s, from the system's random source
 #include "platform/platform.h"
 #include "platform/file_names.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
@@ -10,19 +13,9 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include "platform/common/files.h"
+
 void StartRun() {}
-
-FILE *OpenDesignFile(const char *FileName)
-{
-	FILE *HMP = fopen(FileName, "rb");
-	struct stat Info;
-
-	if (HMP != nullptr && (fstat(fileno(HMP), &Info) != 0 || S_ISDIR(Info.st_mode))) {
-		fclose(HMP);
-		return nullptr;
-	}
-	return HMP;
-}
 
 // A console has a mode; a file or pipe in its place has none.
 int OutputIsTerminal()
@@ -52,6 +45,38 @@ void ClearScreen()
 	SetConsoleCursorPosition(Out, Home);
 }
 
+// A device name as the last part of the path opens the device, whatever
+// the folder or the extension (NUL.hmp is NUL, COM1.hmp the serial port),
+// so it is refused before anything is opened; a file of another kind that
+// opens all the same (a pipe) is refused before a byte is read.
+int OpenRegularFile(const char *FileName)
+{
+	const char *Base = FileName;
+	for (const char *At = FileName; *At != '\0'; At++)
+		if (*At == '/' || *At == '\\' || *At == ':')
+			Base = At + 1;
+	if (WindowsRefusesCode(Base) == NAME_DEVICE) {
+		errno = ENODEV;
+		return -1;
+	}
+	struct stat Info;
+	if (stat(FileName, &Info) != 0)
+		return -1;
+	if (!S_ISREG(Info.st_mode)) {
+		errno = S_ISDIR(Info.st_mode) ? EISDIR : ENODEV;
+		return -1;
+	}
+	int fd = _open(FileName, _O_RDONLY | _O_BINARY);
+	if (fd >= 0 && GetFileType((HANDLE)_get_osfhandle(fd)) != FILE_TYPE_DISK) {
+		_close(fd);
+		errno = ENODEV;
+		return -1;
+	}
+	return fd;
+}
+
+void BufferDesign(FILE *) {}
+
 // A device name, a control byte or one of <>:"/\|?* names no file.
 int MecFileName(const char *Code, char *Name, size_t Size)
 {
@@ -61,15 +86,20 @@ int MecFileName(const char *Code, char *Name, size_t Size)
 	return 0;
 }
 
-int MayWriteName(const char *Name)
+int MayWriteFile(const char *Name)
 {
-	struct stat Info;
+	return access(Name, 2) == 0; // 2: write permission
+}
 
-	if (stat(Name, &Info) != 0)
-		return errno == ENOENT ? 0 : 1;
-	if (S_ISDIR(Info.st_mode))
-		return 1;
-	return access(Name, 2) != 0; // 2: write permission
+int RandomBytes(unsigned char *Bytes, size_t Count)
+{
+	for (size_t k = 0; k < Count; k++) {
+		unsigned int Value = 0;
+		if (rand_s(&Value) != 0)
+			return 1;
+		Bytes[k] = (unsigned char)Value;
+	}
+	return 0;
 }
 
 namespace {
@@ -90,59 +120,48 @@ BOOL WINAPI RemoveTempAndStop(DWORD Event)
 	return FALSE;
 }
 
+} // namespace
+
 void Unguard()
 {
 	if (InterlockedExchange(&Guarding, 0))
 		SetConsoleCtrlHandler(RemoveTempAndStop, FALSE);
 }
 
-} // namespace
-
-FILE *CreateTempBeside(const char *Name, char *Temp, size_t Size)
+// Shared for deletion, so that the Ctrl-C handler can remove it while it is
+// open. Windows keeps no permission bits to carry over.
+int CreateTemp(const char *, const char *Temp)
 {
-	for (int Try = 0; Try < 100; Try++) {
-		snprintf(Temp, Size, "%s.%d-%d.tmp", Name, _getpid(), Try);
-		if (strlen(Temp) >= sizeof GuardedTemp)
-			return nullptr;
-		// Shared for deletion, so that the Ctrl-C handler can remove it while
-		// it is open.
-		HANDLE File = CreateFileA(Temp, GENERIC_WRITE,
-		                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-		                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-		if (File == INVALID_HANDLE_VALUE) {
-			if (GetLastError() == ERROR_FILE_EXISTS)
-				continue;
-			return nullptr;
-		}
-		snprintf(GuardedTemp, sizeof GuardedTemp, "%s", Temp);
-		InterlockedExchange(&Guarding, 1);
-		SetConsoleCtrlHandler(RemoveTempAndStop, TRUE);
-		int fd = _open_osfhandle((intptr_t)File, _O_WRONLY | _O_BINARY);
-		FILE *fout = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
-		if (fout == nullptr) {
-			if (fd >= 0)
-				_close(fd);
-			else
-				CloseHandle(File);
-			DropTemp(Temp);
-		}
-		return fout;
+	if (strlen(Temp) >= sizeof GuardedTemp) {
+		errno = ENAMETOOLONG;
+		return -1;
 	}
-	return nullptr;
+	HANDLE File = CreateFileA(Temp, GENERIC_WRITE,
+	                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+	                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+	if (File == INVALID_HANDLE_VALUE) {
+		DWORD Error = GetLastError();
+		errno = Error == ERROR_FILE_EXISTS || Error == ERROR_ALREADY_EXISTS ? EEXIST
+		        : Error == ERROR_ACCESS_DENIED                              ? EACCES
+		        : Error == ERROR_WRITE_PROTECT                              ? EROFS
+		                                                                    : EIO;
+		return -1;
+	}
+	snprintf(GuardedTemp, sizeof GuardedTemp, "%s", Temp);
+	InterlockedExchange(&Guarding, 1);
+	SetConsoleCtrlHandler(RemoveTempAndStop, TRUE);
+	int fd = _open_osfhandle((intptr_t)File, _O_WRONLY | _O_BINARY);
+	if (fd < 0) {
+		CloseHandle(File);
+		DropTemp(Temp);
+		errno = EIO;
+	}
+	return fd;
 }
 
-int MoveIntoPlace(const char *Temp, const char *Name)
+int ReplaceName(const char *Temp, const char *Name)
 {
-	if (!MoveFileExA(Temp, Name, MOVEFILE_REPLACE_EXISTING))
-		return 1;
-	Unguard();
-	return 0;
-}
-
-void DropTemp(const char *Temp)
-{
-	remove(Temp);
-	Unguard();
+	return !MoveFileExA(Temp, Name, MOVEFILE_REPLACE_EXISTING);
 }
 
 int WriteInPlace(const char *Name, const unsigned char *Record, size_t Length)
@@ -157,7 +176,9 @@ int WriteInPlace(const char *Name, const unsigned char *Record, size_t Length)
 	if (File == INVALID_HANDLE_VALUE)
 		return 1;
 	DWORD Done = 0;
-	int Failed = GetFileType(File) != FILE_TYPE_DISK;
+	BY_HANDLE_FILE_INFORMATION Info;
+	int Failed = GetFileType(File) != FILE_TYPE_DISK ||
+	             !GetFileInformationByHandle(File, &Info) || Info.nNumberOfLinks != 1;
 	if (!Failed)
 		Failed = !WriteFile(File, Record, (DWORD)Length, &Done, nullptr) ||
 		         Done != Length || !SetEndOfFile(File);
