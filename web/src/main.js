@@ -297,7 +297,9 @@ function viewParts(r, text) {
   const notes = notesOf(info);
   parts.push(el('h4', {}, notes.length ? `Notes (${NUMBER.format(r.notes)})` : 'Notes'));
   if (notes.length) parts.push(el('ul', { class: 'notes' }, ...notes.map((n) => el('li', {}, isolated(n)))));
-  else parts.push(el('p', {}, info ? 'None.' : 'mecinfo shows no view of this file.'));
+  else if (info) parts.push(el('p', {}, 'None.'));
+  else if (r.viewError) parts.push(el('p', { class: 'failure' }, 'mecinfo shows no view of it: ', isolated(r.viewError), '.'));
+  else parts.push(el('p', {}, 'mecinfo shows no view of this file.'));
   if (info && info.record) {
     // The table is made when it is first opened: most are never looked at.
     const details = el('details', {}, el('summary', {}, 'Record as mecinfo shows it'));

@@ -148,18 +148,18 @@ function display(mod, bytes) {
 }
 
 // mecinfo's view of the file at Path, its JSON line, and its number of
-// notes; a null view when it shows none.
+// notes; or, when it shows none, what mecinfo says is wrong with the file.
 function inspect(mod, out, path) {
   out.sink = new Whole();
   const status = mod.ccall('InspectDesign', 'number', ['string'], [path]);
-  if (status !== 0) return { info: null, notes: 0 };
-  const info = UTF8.decode(out.sink.bytes());
-  let notes = 0;
+  const text = UTF8.decode(out.sink.bytes());
+  let view = null;
   try {
-    const view = JSON.parse(info);
-    notes = (Array.isArray(view.notes) ? view.notes.length : 0) + (view.notes_not_shown > 0 ? view.notes_not_shown : 0);
+    view = JSON.parse(text);
   } catch {}
-  return { info, notes };
+  if (status !== 0) return { info: null, notes: 0, error: typeof view?.error === 'string' ? view.error : null };
+  const notes = (Array.isArray(view?.notes) ? view.notes.length : 0) + (view?.notes_not_shown > 0 ? view.notes_not_shown : 0);
+  return { info: text, notes, error: null };
 }
 
 // The bytes of a group's results in one buffer, each result's report,
@@ -284,7 +284,9 @@ async function convertBatch(mine) {
       final.set(key, { name: result.downloadName, mec: result.mec });
     }
     const inspectStart = performance.now();
-    result.notes = inspect(mod, out, inFolder(d.name)).notes;
+    const seen = inspect(mod, out, inFolder(d.name));
+    result.notes = seen.notes;
+    result.viewError = seen.error;
     inspectMs += performance.now() - inspectStart;
     if (small(d)) FS.unlink('/small/' + i);
     if (i === 0) streams.first = openStreams();
@@ -342,7 +344,7 @@ async function wholeReport(batch, index) {
 // views held all the while would take more memory than the page itself.
 async function view(batch, index) {
   const seen = await again(batch, index, (mod, out, d) => inspect(mod, out, current.inFolder(d.name)));
-  if (seen) postMessage({ type: 'info', batch, index, info: seen.info });
+  if (seen) postMessage({ type: 'info', batch, index, info: seen.info, error: seen.error });
 }
 
 onmessage = (e) => {
