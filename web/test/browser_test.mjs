@@ -502,6 +502,14 @@ served.on('response', (r) => r.status() >= 400 && missing.push(r.url()));
 await served.goto(`http://127.0.0.1:${server.address().port}/`);
 await (await served.$('#files')).uploadFile(join(examples, 'Warden.hmp'));
 check((await finished(served)) === 'Warden.hmp 0', 'the page served over HTTP converts a design');
+// The wording at one, and at none.
+const wording = (p) => p.evaluate(() => ['progress-text', 'summary', 'zip'].map((id) => document.getElementById(id).textContent).join(' | '));
+check((await wording(served)) === 'Done: 1 design. | 1 design converted, 0 designs with notes, 0 designs failed. | Download the .mec file (.zip)',
+  `the words for one design: ${await wording(served)}`);
+await served.evaluate(() => { document.body.dataset.state = ''; });
+await (await served.$('#files')).uploadFile(join(work, 'in', 'readme.txt'));
+await finished(served);
+check((await wording(served)) === 'Done: none of the files is an .hmp design. |  | No .mec files to download', `the words for none: ${await wording(served)}`);
 const overHttp = await dropTests(served, 'over HTTP');
 check(treeWant(overHttp.entries.converted), `over HTTP, by the entries API: ${overHttp.entries.converted}`);
 check(refused(overHttp.neither), `over HTTP, with no way to read a folder: said plainly: ${JSON.stringify(overHttp.neither)}`);
