@@ -9,7 +9,7 @@ enable_language(ASM)
 # A flat binary loaded at 100h; the sections that nothing calls are dropped.
 # The linker script checks the image's size and room.
 set(CMAKE_CXX_LINK_EXECUTABLE
-  "<CMAKE_LINKER> --oformat=binary -T \"${MECFORGE_DOS_DIR}/libc/com.ld\" --gc-sections <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
+  "<CMAKE_LINKER> --oformat=binary --gc-sections <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 # Small code whatever the build type: -Oz comes after the build type's flags.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Oz>)
 
@@ -18,7 +18,6 @@ add_library(dos_libc OBJECT
   ${MECFORGE_DOS_DIR}/libc/crt.cpp
   ${MECFORGE_DOS_DIR}/libc/dos_calls.cpp
   ${MECFORGE_DOS_DIR}/libc/format.cpp
-  ${MECFORGE_DOS_DIR}/libc/malloc.cpp
   ${MECFORGE_DOS_DIR}/libc/stdio.cpp
   ${MECFORGE_DOS_DIR}/libc/string.cpp)
 target_include_directories(dos_libc PUBLIC ${MECFORGE_DOS_DIR})
@@ -28,6 +27,7 @@ target_compile_options(dos_libc PRIVATE
 # dos_com TARGET NAME: TARGET is written as NAME.COM, linked with the library.
 function(dos_com target name)
   target_link_libraries(${target} PRIVATE dos_libc)
+  target_link_options(${target} PRIVATE -T ${MECFORGE_DOS_DIR}/libc/com.ld)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} SUFFIX .COM
     LINK_DEPENDS ${MECFORGE_DOS_DIR}/libc/com.ld)
 endfunction()

@@ -670,8 +670,8 @@ TEST_F(Dos, ClearsTheScreenOnlyWhenTheReportGoesToTheConsole)
 	          "Weapon #0 : 4 3 1 Ammo:0 0 Ctrl\x1AZ\r\n");
 }
 
-// LIBCHECK.COM's printf and snprintf against the host's, then its streams,
-// heap and a write that fails.
+// LIBCHECK.COM's printf and snprintf against the host's, then its streams
+// and a write that fails.
 TEST_F(Dos, LibraryAsTheHostCLibrary)
 {
 	std::string Want;
@@ -697,8 +697,7 @@ TEST_F(Dos, LibraryAsTheHostCLibrary)
 	        "bad mode 1\n"
 	        "remove 0 -1\n"
 	        "rename 0 -1\n"
-	        "heap 1 1 1\n"
-	        "write fails 1 flush -1 error 1\n";
+		        "write fails 1 flush -1 error 1\n";
 	EXPECT_EQ(Status("LIB"), 0);
 	EXPECT_EQ(Report("LIB"), WithCrLf(Want));
 	EXPECT_EQ(ListDir(C("LIB")), Names{});

@@ -27,6 +27,17 @@ out="$(realpath -m "${1:-$src/build/packages}")"
 work="$src/build/package"
 site="${MECFORGE_WEB_SITE:-$src/build/web/site}"
 
+# The web page, built (and tested) by web/build.sh when it has not been,
+# in the caller's locale: the browser tests save files of non-ASCII names.
+if [ ! -d "$site" ]; then
+	if [ -n "${MECFORGE_WEB_SITE:-}" ]; then
+		echo "package.sh: no web site in $site" >&2
+		exit 1
+	fi
+	echo "building the web page"
+	"$src/web/build.sh"
+fi
+
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 	if ! SOURCE_DATE_EPOCH="$(git -C "$src" log -1 --format=%ct 2>/dev/null)"; then
 		echo "package.sh: $src is no git checkout; set SOURCE_DATE_EPOCH" >&2
@@ -83,16 +94,6 @@ zipball() {
 	fi
 	strip-nondeterminism -t zip -T "$SOURCE_DATE_EPOCH" "$zip" >/dev/null
 }
-
-# The web page, built (and tested) by web/build.sh when it has not been.
-if [ ! -d "$site" ]; then
-	if [ -n "${MECFORGE_WEB_SITE:-}" ]; then
-		echo "package.sh: no web site in $site" >&2
-		exit 1
-	fi
-	echo "building the web page"
-	"$src/web/build.sh"
-fi
 
 # The .deb: linked against Debian's C library, with Debian's hardening.
 build deb -DMECFORGE_DEBIAN=ON -DMECFORGE_STATIC=OFF \

@@ -81,9 +81,8 @@ int ShowGroups(FILE *Out, Design *Designs, int N, int Kind, int Json, int Shown)
 			fputs("\",\"designs\":[", Out);
 		} else {
 			if (Shown == 0)
-				fputs("designs whose .mec files would replace each other (the last "
-				      "one "
-				      "converted wins):\n",
+				fputs("designs whose .mec files would replace each other "
+				      "(the last one converted wins):\n",
 				      Out);
 			fputs("  ", Out);
 			PutFileName(Out, Designs[i], Kind, 0);

@@ -1,10 +1,8 @@
 // LIBCHECK.COM: the DOS build's C library where it could fail quietly. It
 // prints the format table with printf and snprintf, then one line per
-// check of the streams' end and error flags and of the allocator; the DOS
-// tests compare its report with the host's printf and with the lines they
-// expect.
+// check of the streams' end and error flags; the DOS tests compare its
+// report with the host's printf and with the lines they expect.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "format_table.h"
@@ -64,19 +62,6 @@ void Streams()
 	remove("3.BIN");
 }
 
-void Heap()
-{
-	char *A = (char *)malloc(100);
-	char *B = (char *)malloc(100);
-	free(A);
-	char *C = (char *)malloc(40); // fits where A was
-	char *Huge = (char *)malloc(60000);
-	printf("heap %d %d %d\n", A != nullptr && B > A, C == A, Huge == nullptr);
-	free(B);
-	free(C);
-	free(nullptr);
-}
-
 // Writes more than a buffer holds to a handle that may only be read, so
 // the flush fails as it does on a full disk.
 void WriteFails()
@@ -101,7 +86,6 @@ int main()
 {
 	Formats();
 	Streams();
-	Heap();
 	WriteFails();
 	return 0;
 }

@@ -19,6 +19,6 @@ SECTIONS
 }
 /* No code runs before main: constructors of globals would not be called. */
 ASSERT(SIZEOF(.init_array) == 0, "global constructors are not run on DOS")
-ASSERT(__bss_end <= 0xE000, "the program leaves too little of its segment for the heap and stack")
+ASSERT(__bss_end <= 0xE000, "the program leaves too little of its segment for the stack")
 /* The bound that the project sets itself: the .COM stays within 32 KB. */
 ASSERT(__image_end - 0x100 <= 0x8000, "the .COM is larger than 32 KB")

@@ -5,16 +5,11 @@
 #include "crt.h"
 #include "dos_calls.h"
 
-extern "C" char __bss_end[]; // from the linker script
-
 namespace {
 
 // The command tail: its length at offset 80h of the program segment
 // prefix, then at most 127 characters, ended by a CR.
 const unsigned char *const TAIL = (const unsigned char *)0x80;
-
-// Room kept below the stack's start for the stack itself.
-const int STACK_ROOM = 4096;
 
 char Words[128];
 char ProgramName[] = "MECFORGE";
@@ -57,7 +52,6 @@ int DosArgs()
 	}
 	DosArgv[Argc] = nullptr;
 
-	DosHeapInit(__bss_end, (char *)__builtin_frame_address(0) - STACK_ROOM);
 	return Argc;
 }
 

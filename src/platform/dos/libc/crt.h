@@ -1,13 +1,10 @@
-// Start and end of a DOS program: the command line, the heap and the exit.
+// Start and end of a DOS program: the command line and the exit.
 #pragma once
 
-// Hands the allocator the memory from Start to End.
-void DosHeapInit(char *Start, char *End);
-
 extern "C" {
-// Splits the command tail of the program segment prefix into words, sets
-// up the heap and returns the number of words, the program's name
-// included; the words are in DosArgv.
+// Splits the command tail of the program segment prefix into words and
+// returns the number of words, the program's name included; the words are
+// in DosArgv.
 int DosArgs();
 extern char *DosArgv[];
 
