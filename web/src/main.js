@@ -76,8 +76,8 @@ function download(text, name, from, bytes, type = 'application/octet-stream') {
 function outcomeText(r) {
   let text = failed(r) ? `Failed, status ${r.status}` : 'Converted';
   if (r.status === 4) text = 'Converted, status 4';
-  if (r.replacedBy !== null) text += '; its file replaced';
-  else if (r.replaces !== null) text += '; replaces a file';
+  if (r.replacedBy !== null) text += ', then replaced';
+  else if (r.replaces !== null) text += ', replaces one';
   return text;
 }
 
