@@ -17,6 +17,10 @@ const GROUP_MS = 50;
 // at a time.
 const SMALL = 1 << 20;
 const READ_AHEAD = 64;
+// A File kept for a design's later runs costs the worker about 2 KB: a
+// design smaller than this is kept as its bytes instead, in shared blocks.
+const KEEP_AS_BYTES = 2048;
+const BLOCK = 1 << 20;
 // Of each report the page keeps the first lines, at most this many and this
 // many bytes, and counts the rest; the whole report is made again when it
 // is asked for. Once a batch has kept REPORT_BUDGET bytes of reports, each
@@ -181,6 +185,21 @@ function pack(group) {
   }
 }
 
+// Keeps Bytes in the current block of the worker's store; returns where.
+const store = { block: new Uint8Array(0), at: 0 };
+function keep(bytes) {
+  if (store.at + bytes.length > store.block.length) {
+    store.block = new Uint8Array(Math.max(BLOCK, bytes.length));
+    store.at = 0;
+  }
+  store.block.set(bytes, store.at);
+  store.at += bytes.length;
+  return store.block.subarray(store.at - bytes.length, store.at);
+}
+
+// A design's bytes, from its File or from the store.
+const bytesOf = async (d) => (d.kept ? d.kept.slice() : new Uint8Array(await d.file.arrayBuffer()));
+
 // The batch whose designs the page may still ask about.
 let current = null;
 // The batch being converted: its designs come in groups, in name order.
@@ -204,7 +223,7 @@ async function convertBatch(mine) {
   // small files are read whole, a group at a time, the next group while
   // this one converts, and each is dropped once converted; a large file
   // stays on a file system that reads only what the conversion asks for.
-  const small = (d) => d.file.size <= SMALL;
+  const small = (d) => d.size <= SMALL;
   FS.mkdir('/small');
   FS.mkdir('/again');
   FS.mkdir('/folder');
@@ -218,6 +237,7 @@ async function convertBatch(mine) {
       const dir = '/large' + mounts;
       for (const d of group) {
         const i = designs.push(d) - 1;
+        d.size ??= d.file.size;
         d.at = small(d) ? '/small/' + i : dir + '/' + i;
         if (!small(d)) large.push({ name: String(i), data: d.file });
         FS.symlink(d.at, '/folder/' + inFolder(d.name));
@@ -234,7 +254,7 @@ async function convertBatch(mine) {
   };
   const readGroup = async (from) => {
     await arrived(from + READ_AHEAD);
-    return Promise.all(designs.slice(from, from + READ_AHEAD).map((d) => (small(d) ? d.file.arrayBuffer() : null)));
+    return Promise.all(designs.slice(from, from + READ_AHEAD).map((d) => (small(d) ? bytesOf(d) : null)));
   };
   let ahead = readGroup(0);
   let readMs = 0;
@@ -258,7 +278,15 @@ async function convertBatch(mine) {
       const bytes = await ahead;
       readMs += performance.now() - waitStart;
       if (job !== mine) return; // a newer batch has begun
-      bytes.forEach((b, k) => b && FS.writeFile('/small/' + (i + k), new Uint8Array(b)));
+      bytes.forEach((b, k) => {
+        if (!b) return;
+        FS.writeFile('/small/' + (i + k), b);
+        const d = designs[i + k];
+        if (d.size < KEEP_AS_BYTES && !d.kept) {
+          d.kept = keep(b);
+          d.file = null;
+        }
+      });
       ahead = readGroup(i + READ_AHEAD);
     }
     const d = designs[i];
@@ -317,7 +345,7 @@ async function again(batch, index, run) {
   const d = current?.batch === batch ? current.designs[index] : null;
   if (!d) return null;
   const { mod, out, small, inFolder } = current;
-  const bytes = small(d) ? new Uint8Array(await d.file.arrayBuffer()) : null;
+  const bytes = small(d) ? await bytesOf(d) : null;
   if (current?.batch !== batch) return null;
   const { FS } = mod;
   FS.chdir('/again');
