@@ -249,8 +249,9 @@ async function convertBatch(mine) {
       }
     }
   };
+  // Waits for the first Count designs, or until a newer batch begins.
   const arrived = async (count) => {
-    for (take(); designs.length < Math.min(count, total); take()) await new Promise((ok) => (mine.wake = ok));
+    for (take(); designs.length < Math.min(count, total) && job === mine; take()) await new Promise((ok) => (mine.wake = ok));
   };
   const readGroup = async (from) => {
     await arrived(from + READ_AHEAD);
@@ -378,6 +379,8 @@ async function view(batch, index) {
 onmessage = (e) => {
   const { type, batch } = e.data;
   const failed = (err) => postMessage({ type: 'error', batch, message: String(err && err.message ? err.message : err) });
+  // A newer batch ends the one waiting for its designs.
+  if ((type === 'batch' || type === 'again') && job?.wake) job.wake();
   if (type === 'report') wholeReport(batch, e.data.index).catch(failed);
   else if (type === 'info') view(batch, e.data.index).catch(failed);
   else if (type === 'batch') {
