@@ -534,6 +534,14 @@ await axe(page, 'after 3,000 designs');
 await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
 await axe(page, 'after 3,000 designs, in the dark scheme');
 await page.emulateMediaFeatures([]);
+// A batch chosen while another converts replaces it, and finishes.
+await page.evaluate(() => { document.body.dataset.state = ''; });
+await (await page.$('#files')).uploadFile(...manyFiles);
+await page.waitForFunction(() => window.mecforgeResults.length > 0, { polling: 10 });
+await page.evaluate(() => { document.body.dataset.state = ''; });
+await (await page.$('#files')).uploadFile(join(examples, 'Warden.hmp'));
+await page.waitForFunction(() => ['done', 'error'].includes(document.body.dataset.state), { timeout: 60000 });
+check((await page.evaluate(() => window.mecforgeResults.map((r) => r.name).join())) === 'Warden.hmp', 'a batch chosen while another converts replaces it');
 rmSync(many, { recursive: true });
 
 // On a phone, a 250-character name wraps and the page keeps its width.
