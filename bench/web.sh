@@ -3,7 +3,9 @@
 # side in one run: designs per second converting 1000 copies of the bundled
 # design (one model code, so each replaces the last, as in the in-process
 # loop), in rounds that take turns. "cost" is the time per design against
-# the native one. Builds the page first when ./dev web has not.
+# the native one. Then the page's budgets (web/test/budgets.mjs): 3,000 and
+# 10,000 generated designs through the file input, and Lighthouse on the
+# page served over HTTP. Builds the page first when ./dev web has not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +15,7 @@ need --lean cmake g++ make libbenchmark-dev jq
 [ -f build/web/site/app.js ] || web/build.sh >/dev/null
 cmake --preset bench >/dev/null
 cmake --build --preset bench --target convert_bench >/dev/null
+[ -x build/ci/make_designs ] || { cmake --preset ci >/dev/null && cmake --build --preset ci --target make_designs >/dev/null; }
 
 results=build/bench/results
 folder=build/bench/web-designs
@@ -41,3 +44,11 @@ row "page: worker reads, converts, zips" "$convert"
 row "page: the same, with mecinfo's view of each" "$worker"
 row "page: chosen to every result shown" "$page"
 echo "raw figures in $results/native.jsonl and $results/web.jsonl"
+
+echo
+echo "the page's budgets"
+node web/test/budgets.mjs build/web/site build/ci/make_designs build/bench/web-budgets >"$results/web-budgets.jsonl"
+jq -r '[.figure, (.value | tostring) + " " + .unit, (if .budget == null then "" else "budget \(.budget)" end),
+	(if .within == null then "" elif .within then "within" else "OVER" end)] | @tsv' "$results/web-budgets.jsonl" |
+	awk -F '\t' '{ printf "%-100s %16s %12s %s\n", $1, $2, $3, $4 }'
+echo "raw figures in $results/web-budgets.jsonl"

@@ -16,7 +16,7 @@ target_compile_options(mecforge_web PRIVATE ${MECFORGE_WARNINGS} ${MECFORGE_PLAI
 target_link_options(mecforge_web PRIVATE
   -sMODULARIZE=1 -sEXPORT_NAME=createMecforge -sENVIRONMENT=worker
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=0 -sALLOW_MEMORY_GROWTH=1 -lworkerfs.js
-  -sEXPORTED_FUNCTIONS=_ConvertDesign,_LastModelCode,_LastMecName,_InspectDesign
+  -sEXPORTED_FUNCTIONS=_ConvertDesign,_LastModelCode,_LastMecName,_InspectDesign,_LastCodeOnWindows,_Text1252,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=FS,WORKERFS,ccall,UTF8ToString
   --js-library=${MECFORGE_WASM_DIR}/page_host.js)
 set_property(TARGET mecforge mecforge_web APPEND PROPERTY LINK_DEPENDS

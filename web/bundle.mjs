@@ -39,6 +39,6 @@ await esbuild.build({
   }],
 });
 mkdirSync(site, { recursive: true });
-for (const f of ['index.html', 'style.css']) copyFileSync(join(here, f), join(site, f));
+for (const f of ['index.html', 'style.css', 'favicon.svg']) copyFileSync(join(here, f), join(site, f));
 // The licence of the library that app.js carries.
 copyFileSync(join(here, 'node_modules/fflate/LICENSE'), join(site, 'LICENSE.fflate.txt'));

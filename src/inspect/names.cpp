@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/cp1252.h"
+
 namespace {
 
 const char *const Locations[11] = {
@@ -42,30 +44,16 @@ const char *const Ammunition[14] = {"AC/2 ammunition",
                                     nullptr,
                                     "ammunition of HMP code 133"};
 
-// Windows-1252 bytes 0x80 to 0x9F; the five it leaves undefined keep their
-// own number.
-const unsigned short High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 template <int N> const char *Pick(const char *const (&Table)[N], int Index)
 {
 	return Index >= 0 && Index < N ? Table[Index] : nullptr;
 }
 
-void PutUtf8(FILE *Out, unsigned Point)
+// Writes Byte, read as Windows-1252, in UTF-8.
+void Put1252(FILE *Out, unsigned char Byte)
 {
-	if (Point < 0x80) {
-		putc((int)Point, Out);
-	} else if (Point < 0x800) {
-		putc((int)(0xC0 | (Point >> 6)), Out);
-		putc((int)(0x80 | (Point & 0x3F)), Out);
-	} else {
-		putc((int)(0xE0 | (Point >> 12)), Out);
-		putc((int)(0x80 | ((Point >> 6) & 0x3F)), Out);
-		putc((int)(0x80 | (Point & 0x3F)), Out);
-	}
+	char Spelled[3];
+	fwrite(Spelled, 1, PutUtf8(From1252(Byte), Spelled), Out);
 }
 
 // Writes the escape of a byte that a JSON string may not hold as it is, or
@@ -149,8 +137,7 @@ void PutText(FILE *Out, const char *Text, int Len, int Json)
 
 	for (size_t k = 0; k < Count; k++) {
 		unsigned Byte = (unsigned char)Text[k];
-		unsigned Point = Byte >= 0x80 && Byte < 0xA0 ? High[Byte - 0x80] : Byte;
-		int Undefined = Byte >= 0x80 && Byte < 0xA0 && Point == Byte;
+		int Undefined = Byte >= 0x80 && Byte < 0xA0 && From1252((unsigned char)Byte) == Byte;
 		if (Json && PutJsonEscape(Out, Byte))
 			continue;
 		if (!Json && Byte == '\\')
@@ -158,9 +145,9 @@ void PutText(FILE *Out, const char *Text, int Len, int Json)
 		else if (!Json && (Byte < 0x20 || Byte == 0x7F || Undefined))
 			fprintf(Out, "\\x%02X", Byte); // a control, or a byte with no character
 		else if (Undefined)
-			fprintf(Out, "\\u%04x", Point); // in JSON, escaped: no C1 control goes out
+			fprintf(Out, "\\u%04x", Byte); // in JSON, escaped: no C1 control goes out
 		else
-			PutUtf8(Out, Point);
+			Put1252(Out, (unsigned char)Byte);
 	}
 }
 

@@ -9,6 +9,8 @@
 #include "inspect/names.h"
 #include "mech/mec_writer.h"
 #include "mech/mech_record.h"
+#include "platform/cp1252.h"
+#include "platform/file_names.h"
 #include "platform/platform.h"
 
 namespace {
@@ -43,6 +45,19 @@ const char *LastModelCode(void)
 	return Mech.Code;
 }
 
+// The last run's model code upper-cased as Windows compares file names:
+// two codes of one such name write one file there.
+const char *LastCodeOnWindows(void)
+{
+	static char Folded[sizeof Mech.Code];
+	size_t k = 0;
+
+	for (; k + 1 < sizeof Folded && Mech.Code[k] != '\0'; k++)
+		Folded[k] = (char)WindowsUpper((unsigned char)Mech.Code[k]);
+	Folded[k] = '\0';
+	return Folded;
+}
+
 // The file name that the last run's .mec has in the folder.
 const char *LastMecName(void)
 {
@@ -68,5 +83,13 @@ int InspectDesign(const char *Path)
 	}
 	fflush(stdout);
 	return Status;
+}
+
+// Spells the Len bytes at Bytes, read as Windows-1252, in UTF-8 at Out
+// (room for 3 * Len bytes); returns the length. The page names a .mec as the
+// Windows build does, and shows texts that are no UTF-8, by it.
+size_t Text1252(const char *Bytes, size_t Len, char *Out)
+{
+	return Spell1252(Bytes, Len, Out);
 }
 }

@@ -10,6 +10,10 @@ mergeInto(LibraryManager.library, {
   HostIsTerminal: function () {
     return require('tty').isatty(1) ? 1 : 0;
   },
+  // The host's own file system takes or refuses each name.
+  HostNameRules: function () {
+    return 0;
+  },
   // The file system layer looks only at the mode bits; the system knows the
   // user, so it answers.
   HostMayWrite: function (name) {

@@ -36,4 +36,10 @@ mergeInto(LibraryManager.library, {
   HostWriteInPlace: function (name, record, length) {
     return 1;
   },
+  // The folder in memory would take any name: the page names the files as
+  // the Windows build does (1), or as MECFORGE.COM does (2), as the worker
+  // chose when it made the instance.
+  HostNameRules: function () {
+    return Module['nameRules'] === 2 ? 2 : 1;
+  },
 });

@@ -8,6 +8,8 @@
 // open of a FIFO, so the host opens and creates the files itself, and
 // writes in place.
 #include "platform/platform.h"
+#include "platform/cp1252.h"
+#include "platform/file_names.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -34,7 +36,13 @@ int HostOpenRegular(const char *Name);
 int HostCreateTemp(const char *Name, const char *Temp);
 // WriteInPlace of platform.h, done by the host; 0 once done.
 int HostWriteInPlace(const char *Name, const unsigned char *Record, size_t Length);
+// The rules that name the .mec files: NAMES_AS_GIVEN under Node, where the
+// host's file system decides; in the page NAMES_WINDOWS, as the Windows
+// build names them, or NAMES_DOS, as MECFORGE.COM does.
+int HostNameRules(void);
 }
+
+enum { NAMES_AS_GIVEN, NAMES_WINDOWS, NAMES_DOS };
 
 void StartRun() {}
 
@@ -106,32 +114,15 @@ int IsUtf8(const char *Text)
 	return 1;
 }
 
-// Characters of Windows-1252 from 0x80 to 0x9F; the five bytes that it
-// leaves open stand for the control characters of the same number.
-const uint16_t High1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                               0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 // Spells Text, read as Windows-1252, in UTF-8 into Out (Size bytes); returns
 // the length written, or Size when it does not fit.
-size_t From1252(const char *Text, char *Out, size_t Size)
+size_t SpellName(const char *Text, char *Out, size_t Size)
 {
 	size_t n = 0;
 	for (const unsigned char *S = (const unsigned char *)Text; *S != '\0'; S++) {
 		if (n + 4 > Size)
 			return Size;
-		unsigned C = *S >= 0x80 && *S < 0xA0 ? High1252[*S - 0x80] : *S;
-		if (C < 0x80) {
-			Out[n++] = (char)C;
-		} else if (C < 0x800) {
-			Out[n++] = (char)(0xC0 | C >> 6);
-			Out[n++] = (char)(0x80 | (C & 0x3F));
-		} else {
-			Out[n++] = (char)(0xE0 | C >> 12);
-			Out[n++] = (char)(0x80 | (C >> 6 & 0x3F));
-			Out[n++] = (char)(0x80 | (C & 0x3F));
-		}
+		n += PutUtf8(From1252(*S), Out + n);
 	}
 	Out[n] = '\0';
 	return n;
@@ -139,18 +130,38 @@ size_t From1252(const char *Text, char *Out, size_t Size)
 
 } // namespace
 
+namespace {
+
+// Text as the file system here takes it, in UTF-8, into Name (Size bytes);
+// returns its length, or Size when it does not fit. Bytes that are not
+// UTF-8 are read as Windows-1252, as the Windows build names its file.
+size_t Spelled(const char *Text, char *Name, size_t Size)
+{
+	if (IsUtf8(Text)) {
+		size_t Len = (size_t)snprintf(Name, Size, "%s", Text);
+		return Len < Size ? Len : Size;
+	}
+	return SpellName(Text, Name, Size);
+}
+
+} // namespace
+
 // The file system here takes names in UTF-8 and would read other bytes
 // loosely, so a code that is not UTF-8 is read as Windows-1252, the name
 // that the Windows build gives its file. A name that does not fit, ".mec"
-// and all, is refused rather than cut short.
+// and all, is refused rather than cut short. The page refuses the codes
+// that its rules refuse, and names a DOS file by its 8.3 name.
 int MecFileName(const char *Code, char *Name, size_t Size)
 {
-	size_t Len;
+	int Rules = HostNameRules();
 
-	if (IsUtf8(Code))
-		Len = (size_t)snprintf(Name, Size, "%s", Code);
-	else
-		Len = From1252(Code, Name, Size);
+	if (Rules == NAMES_DOS) {
+		char Dos[DOS_NAME_SIZE];
+		return DosMecName(Code, Dos, sizeof Dos) != NAME_TAKEN || Spelled(Dos, Name, Size) >= Size;
+	}
+	if (Rules == NAMES_WINDOWS && WindowsRefusesCode(Code) != NAME_TAKEN)
+		return 1;
+	size_t Len = Spelled(Code, Name, Size);
 	if (Len + sizeof ".mec" > Size)
 		return 1;
 	memcpy(Name + Len, ".mec", sizeof ".mec");
