@@ -63,7 +63,19 @@ const HOSTILE = [
   ['rtl.hmp', withCode(Buffer.from('\u202eK5-NDW'))], // shows as WDN-5K where the override applies
   ['x\u202epmh.png', Buffer.from('not a design either')],
   ['nothing.hmp', Buffer.concat([WARDEN.subarray(0, 159), Buffer.from([0, 0])])], // no weapons
+  ['broken-mec.hmp', brokenMec()], // the head of a .mec: mecinfo refuses it
 ];
+
+// The first 20 bytes of the bundled design's .mec, as the native build
+// writes it.
+function brokenMec() {
+  const dir = mkdtempSync(join(tmpdir(), 'mecforge-mec-'));
+  copyFileSync(join(examples, 'Warden.hmp'), join(dir, 'Warden.hmp'));
+  execFileSync(mecforge, ['Warden'], { cwd: dir });
+  const head = readFileSync(join(dir, 'WDN-5K.mec')).subarray(0, 20);
+  rmSync(dir, { recursive: true });
+  return head;
+}
 
 // A folder of all the inputs: what the page is given, file by file.
 function gatherInputs(dir, count) {
@@ -88,8 +100,9 @@ function nativeRuns(files, dir) {
     const shown = spawnSync(mecinfo, ['--json', name], { cwd: dir, maxBuffer: 1 << 28 });
     const info = shown.status === 0 ? JSON.parse(shown.stdout.toString()) : null;
     if (info) delete info.file;
+    const said = /^mecinfo: [^\n]*?: (.*)\n$/.exec(shown.stderr.toString());
     const r = spawnSync(mecforge, [stemOf(name)], { cwd: dir, maxBuffer: 1 << 28 });
-    runs.set(name, { status: r.status, report: r.stdout, mecs: mecFiles(dir), info });
+    runs.set(name, { status: r.status, report: r.stdout, mecs: mecFiles(dir), info, error: info ? null : said?.[1] ?? null });
   }
   return { runs, final: mecFiles(dir) };
 }
@@ -155,6 +168,7 @@ function compare(label, page, native) {
     if (info) delete info.file;
     check(JSON.stringify(info) === JSON.stringify(n.info), `${label}: ${r.name}: mecinfo's view differs`);
     check(r.notes === (info ? info.notes.length + (info.notes_not_shown ?? 0) : 0), `${label}: ${r.name}: the note count`);
+    check(r.viewError === n.error, `${label}: ${r.name}: mecinfo's failure: ${r.viewError}, native ${n.error}`);
     if (r.mec) {
       const want = n.mecs.get(rawName(r.code) + '.mec');
       check(want && sameBytes(r.mec, want), `${label}: ${r.name}: ${r.downloadName} differs`);
@@ -267,6 +281,8 @@ check(await page.$eval(`.rows .row[data-k="${outrider.index}"]`, (d) => d.classL
   (await page.$$('#detail ul.notes li')).length > 0, 'and the page highlights them');
 check((await openRow(page, byName.get('nothing.hmp').index)).includes('No weapon lines.') && (await page.$$('#detail pre')).length === 0,
   'a design without weapons says so, with no empty report');
+check((await openRow(page, byName.get('broken-mec.hmp').index)).includes('mecinfo shows no view of it: byte 20 should hold'),
+  'mecinfo\'s failure shows on the design\'s card');
 check(!byName.has('readme.txt') && (await page.$eval('#skipped', (s) => s.textContent)).includes('readme.txt'), 'a file that is no .hmp is skipped and listed');
 
 // A right-to-left override from a design is shown as a mark and never
