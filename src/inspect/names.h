@@ -25,9 +25,6 @@ const char *ItemName(int Class, int Type, int Size);
 // JSON string, the controls and the five undefined bytes as \u00XX.
 void PutText(FILE *Out, const char *Text, int Len, int Json);
 
-// Whether Text is well-formed UTF-8 throughout.
-int IsUtf8(const char *Text);
-
 // Writes a file name as it was given: its bytes are in the system's own
 // encoding, taken as UTF-8. Json 0 keeps each character and writes control
 // bytes, C1 controls, the backslash and the bytes of no UTF-8 character as

@@ -41,3 +41,35 @@ size_t Spell1252(const char *Bytes, size_t Len, char *Out)
 		n += PutUtf8(From1252((unsigned char)Bytes[k]), Out + n);
 	return n;
 }
+
+// The length of the well-formed UTF-8 sequence at Text (1 to 4), or 0 when
+// the bytes there are none: a stray continuation byte, an overlong form, a
+// surrogate, a code point past U+10FFFF or a sequence cut short.
+int Utf8Length(const unsigned char *Text)
+{
+	unsigned Lead = Text[0];
+	if (Lead < 0x80)
+		return 1;
+	int Length = Lead >= 0xC2 && Lead <= 0xDF   ? 2
+	             : Lead >= 0xE0 && Lead <= 0xEF ? 3
+	             : Lead >= 0xF0 && Lead <= 0xF4 ? 4
+	                                            : 0;
+	// The second byte's range narrows after E0, ED, F0 and F4.
+	unsigned Least = Lead == 0xE0 ? 0xA0 : Lead == 0xF0 ? 0x90 : 0x80;
+	unsigned Most = Lead == 0xED ? 0x9F : Lead == 0xF4 ? 0x8F : 0xBF;
+	for (int k = 1; k < Length; k++) {
+		unsigned Byte = Text[k];
+		if (Byte < (k == 1 ? Least : 0x80) || Byte > (k == 1 ? Most : 0xBF))
+			return 0;
+	}
+	return Length;
+}
+
+int IsUtf8(const char *Text)
+{
+	const unsigned char *At = (const unsigned char *)Text;
+	for (int Length; *At != '\0'; At += Length)
+		if ((Length = Utf8Length(At)) == 0)
+			return 0;
+	return 1;
+}

@@ -18,3 +18,10 @@ size_t PutUtf8(unsigned Point, char *Out);
 // Spells the Len bytes at Bytes, read as Windows-1252, in UTF-8 into Out
 // (3 * Len bytes at the most, no NUL added); returns the length written.
 size_t Spell1252(const char *Bytes, size_t Len, char *Out);
+
+// The length of the well-formed UTF-8 sequence at Text (1 to 4), or 0 when
+// the bytes there are none.
+int Utf8Length(const unsigned char *Text);
+
+// Whether Text is well-formed UTF-8 throughout.
+int IsUtf8(const char *Text);

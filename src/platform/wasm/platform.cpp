@@ -80,40 +80,6 @@ void ClearScreen()
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at S, 0 when there is none.
-int Utf8Length(const unsigned char *S)
-{
-	unsigned char C = S[0];
-	int Len = 0;
-	if (C < 0x80)
-		Len = 1;
-	else if (C >= 0xC2 && C <= 0xDF)
-		Len = 2;
-	else if (C >= 0xE0 && C <= 0xEF)
-		Len = 3;
-	else if (C >= 0xF0 && C <= 0xF4)
-		Len = 4;
-	for (int k = 1; k < Len; k++)
-		if ((S[k] & 0xC0) != 0x80)
-			return 0;
-	if ((C == 0xE0 && S[1] < 0xA0) || (C == 0xED && S[1] > 0x9F) ||
-	    (C == 0xF0 && S[1] < 0x90) || (C == 0xF4 && S[1] > 0x8F))
-		return 0; // overlong, a surrogate or past U+10FFFF
-	return Len;
-}
-
-int IsUtf8(const char *Text)
-{
-	const unsigned char *S = (const unsigned char *)Text;
-	while (*S != '\0') {
-		int Len = Utf8Length(S);
-		if (Len == 0)
-			return 0;
-		S += Len;
-	}
-	return 1;
-}
-
 // Spells Text, read as Windows-1252, in UTF-8 into Out (Size bytes); returns
 // the length written, or Size when it does not fit.
 size_t SpellName(const char *Text, char *Out, size_t Size)
