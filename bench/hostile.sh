@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 out=build/bench-hostile
 mkdir -p "$out"
 g++ -std=c++20 -O2 -Wall -Wextra -Wconversion -Werror -Isrc -Isrc/platform/posix -Isrc/platform/common -Itools \
-	bench/hostile.cpp src/hmp/*.cpp src/mech/*.cpp src/platform/posix/platform.cpp src/platform/common/files.cpp \
+	bench/hostile.cpp src/hmp/*.cpp src/mech/*.cpp src/platform/file_names.cpp \
+	src/platform/posix/platform.cpp src/platform/common/files.cpp \
 	tools/hmp_design.cpp -o "$out/hostile"
 "$out/hostile"
