@@ -88,6 +88,8 @@ const struct {
         {"LPT\xB3.txt", "", CHARACTER, DEVICE},
         {"NUL ", "", SPACE, DEVICE},
         {"aux  .x", "", SPACE, DEVICE},
+        {"COM\xB9 ", "", SPACE, DEVICE},
+        {"com\xB2.", "", CHARACTER, DEVICE},
         {" CON", "", SPACE, TAKEN},
         {".CON", "", CHARACTER, TAKEN},
         {"C.ON", "", CHARACTER, TAKEN},
