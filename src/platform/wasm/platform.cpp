@@ -94,10 +94,6 @@ size_t SpellName(const char *Text, char *Out, size_t Size)
 	return n;
 }
 
-} // namespace
-
-namespace {
-
 // Text as the file system here takes it, in UTF-8, into Name (Size bytes);
 // returns its length, or Size when it does not fit. Bytes that are not
 // UTF-8 are read as Windows-1252, as the Windows build names its file.
