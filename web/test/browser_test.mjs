@@ -188,12 +188,20 @@ function compare(label, page, native) {
 
 // Follows a link or presses a button of the page, and returns the file that
 // the browser saved, by name.
+// Clicks selector and waits until the browser says that the download it
+// starts has completed (a file that only stands under its name may still be
+// being written); the saved bytes, or null when none came within 30 s.
 async function download(page, selector, name) {
   const file = join(downloads, name);
   rmSync(file, { force: true });
+  const completed = new Promise((ok) => {
+    const stop = (done) => { clearTimeout(timer); cdp.off('Browser.downloadProgress', seen); ok(done); };
+    const seen = (e) => { if (e.state !== 'inProgress') stop(e.state === 'completed'); };
+    const timer = setTimeout(() => stop(false), 30000);
+    cdp.on('Browser.downloadProgress', seen);
+  });
   await page.click(selector);
-  for (let waited = 0; !existsSync(file) && waited < 10000; waited += 50) await new Promise((ok) => setTimeout(ok, 50));
-  return existsSync(file) ? readFileSync(file) : null;
+  return (await completed) && existsSync(file) ? readFileSync(file) : null;
 }
 
 const browser = await launchBrowser();
@@ -208,7 +216,7 @@ await page.goto(siteUrl);
 const downloads = join(work, 'downloads');
 mkdirSync(downloads);
 const cdp = await page.createCDPSession();
-await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
 
 // axe-core's WCAG 2.1 A and AA rules on the page as it stands, run through
 // the debugging protocol (the page's policy refuses scripts of its own).
